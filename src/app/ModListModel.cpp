@@ -1,8 +1,14 @@
 #include "app/ModListModel.h"
 
+#include <algorithm>
+
 #include "app/QtText.h"
 
 namespace quorvane::app {
+namespace {
+constexpr size_t kReadAhead = 8;
+}  // namespace
+
 int ModListModel::Append(const Text& column0) {
   Row row;
   row.bytes = column0;
@@ -24,11 +30,16 @@ void ModListModel::SetCell(int row, int column, std::string_view value) {
   MarkDirty(row);
 }
 
-std::string_view ModListModel::Cell(int row, int column) const {
-  if (!Exists(row) || column < 0 || column >= window::kColumnCount) return {};
+std::string_view ModListModel::Cells(int row, int firstColumn, int lastColumn) const {
+  firstColumn = std::max(firstColumn, 0);
+  lastColumn = std::min(lastColumn, window::kColumnCount - 1);
+  if (!Exists(row) || firstColumn > lastColumn) return {};
   const Row& source = rows_[row];
-  const uint32_t begin = source.Begin(column);
-  return std::string_view(source.bytes).substr(begin, source.ends[column] - begin);
+  // Searches read the rows in order, and each row's cells live in their own block on the heap.
+  if (static_cast<size_t>(row) + kReadAhead < rows_.size())
+    __builtin_prefetch(rows_[row + kReadAhead].bytes.data());
+  const uint32_t begin = source.Begin(firstColumn);
+  return std::string_view(source.bytes).substr(begin, source.ends[lastColumn] - begin);
 }
 
 void ModListModel::SetChecked(int row, bool checked) {

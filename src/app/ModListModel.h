@@ -27,7 +27,9 @@ class ModListModel : public QAbstractTableModel {
   bool Exists(int row) const { return row >= 0 && row < Count(); }
   int Append(const Text& column0);
   void SetCell(int row, int column, std::string_view value);
-  std::string_view Cell(int row, int column) const;
+  std::string_view Cell(int row, int column) const { return Cells(row, column, column); }
+  // Columns first to last of a row back to back, as they are stored; empty for a missing row.
+  std::string_view Cells(int row, int firstColumn, int lastColumn) const;
   bool Checked(int row) const { return Exists(row) && checks_[row] != 0; }
   void SetChecked(int row, bool checked);
   void Clear();

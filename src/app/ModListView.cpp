@@ -4,13 +4,34 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
 namespace quorvane::app {
+namespace {
+
+// Rows are painted selected from the list's own selection, which may be ahead of Qt's (see Flush).
+class SelectionDelegate : public QStyledItemDelegate {
+ public:
+  SelectionDelegate(const RowSelection& selection, QObject* parent)
+      : QStyledItemDelegate(parent), selection_(selection) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem shown(option);
+    shown.state.setFlag(QStyle::State_Selected, selection_.Has(index.row()));
+    QStyledItemDelegate::paint(painter, shown, index);
+  }
+
+ private:
+  const RowSelection& selection_;
+};
+
+}  // namespace
 
 ModListView::ModListView(QWidget* parent) : QTableView(parent), model_(this) {
   setModel(&model_);
+  setItemDelegate(new SelectionDelegate(selection_, this));
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -64,6 +85,10 @@ Text ModListView::CellText(int row, int column) const {
   return Text(model_.Cell(row, column));
 }
 
+void ModListView::JoinCells(int row, int firstColumn, int lastColumn, Text& joined) const {
+  joined.assign(model_.Cells(row, firstColumn, lastColumn));
+}
+
 void ModListView::SelectRow(int row) {
   if (selection_.Set(row, true)) {
     selectionToApply_ = true;
@@ -108,6 +133,7 @@ void ModListView::DeleteAllRows() {
   selection_.Clear();
   selection_.Resize(0);
   selectionToApply_ = false;
+  qtSelectionBehind_ = false;
   topRowToApply_.reset();
 }
 
@@ -124,7 +150,19 @@ void ModListView::ScheduleFlush() {
 void ModListView::Flush() {
   flushScheduled_ = false;
   model_.Publish();
-  if (selectionToApply_) ApplySelection();
+  if (selectionToApply_) {
+    // Qt's selection model answers every painted cell by a walk over all its ranges, so tens of thousands
+    // of scattered selected rows would make each repaint slow; it is emptied instead and given the list's
+    // selection only when the user's own input needs it.
+    if (selectionModel()->hasSelection()) {
+      applyingSelection_ = true;
+      selectionModel()->clearSelection();
+      applyingSelection_ = false;
+    }
+    qtSelectionBehind_ = selection_.Count() > 0;
+    selectionToApply_ = false;
+    viewport()->update();
+  }
   if (topRowToApply_) {
     updateGeometries();
     verticalScrollBar()->setValue(*topRowToApply_);
@@ -132,7 +170,9 @@ void ModListView::Flush() {
   }
 }
 
-void ModListView::ApplySelection() {
+void ModListView::CatchUpQtSelection() {
+  if (!qtSelectionBehind_) return;
+  qtSelectionBehind_ = false;
   QItemSelection ranges;
   for (const auto& [first, last] : selection_.Ranges()) {
     ranges.append(QItemSelectionRange(model_.index(first, 0), model_.index(last, window::kColumnCount - 1)));
@@ -143,7 +183,6 @@ void ModListView::ApplySelection() {
   selectionModel()->clearSelection();
   if (!ranges.isEmpty()) selectionModel()->select(ranges, QItemSelectionModel::Select);
   applyingSelection_ = false;
-  selectionToApply_ = false;
 }
 
 void ModListView::CopyUserSelection(const QItemSelection& selected, const QItemSelection& deselected) {
@@ -156,9 +195,10 @@ void ModListView::CopyUserSelection(const QItemSelection& selected, const QItemS
 }
 
 template <typename BaseHandler>
-void ModListView::UserInput(BaseHandler&& base) {
+void ModListView::UserInput(BaseHandler&& base, bool changesSelection) {
   // The operations' changes reach the view before the user's input is applied on top of them.
   Flush();
+  if (changesSelection) CatchUpQtSelection();
   const bool outermost = inputDepth_++ == 0;
   const int focusedBefore = currentIndex().isValid() ? currentIndex().row() : -1;
   base();
@@ -176,7 +216,8 @@ void ModListView::mousePressEvent(QMouseEvent* event) {
 }
 
 void ModListView::mouseMoveEvent(QMouseEvent* event) {
-  UserInput([&] { QTableView::mouseMoveEvent(event); });
+  // Only a drag extends the selection; hovering must not pay for catching Qt up.
+  UserInput([&] { QTableView::mouseMoveEvent(event); }, event->buttons() != Qt::NoButton);
 }
 
 void ModListView::mouseReleaseEvent(QMouseEvent* event) {

@@ -1,8 +1,10 @@
 // The mod list 超级列表框1: a table view over ModListModel that is the operations' ModList.
 //
 // The operations may select tens of thousands of rows and bring rows into view tens of thousands of times
-// in one run, so both are kept here (RowSelection, the top row) and handed to Qt once, in Flush, before
-// events next run. The user's own clicks and keys go through Qt and are copied back into RowSelection.
+// in one run, so both are kept here (RowSelection, the top row): the top row is handed to Qt once, in
+// Flush, before events next run; the selection is painted from RowSelection and handed to Qt's selection
+// model only when the user's input needs it. The user's own clicks and keys go through Qt and are copied
+// back into RowSelection.
 #pragma once
 
 #include <QTableView>
@@ -31,6 +33,7 @@ class ModListView : public QTableView, public window::ModList {
   int InsertRow(const Text& column0) override;
   void SetCellText(int row, int column, const Text& value) override;
   Text CellText(int row, int column) const override;
+  void JoinCells(int row, int firstColumn, int lastColumn, Text& joined) const override;
   int CurrentRow() const override { return selection_.Lowest(); }
   void SelectRow(int row) override;
   void DeselectRow(int row) override;
@@ -63,18 +66,20 @@ class ModListView : public QTableView, public window::ModList {
 
  private:
   void ScheduleFlush();
-  void ApplySelection();
+  // Gives Qt's selection model the list's selection, which Qt's own handling of input starts from.
+  void CatchUpQtSelection();
   void CopyUserSelection(const QItemSelection& selected, const QItemSelection& deselected);
   // Runs Qt's handling of one input event and raises focusedRowChanged when it moved the focus; nested
   // handling (a double-click that Qt turns into a press) raises it once.
   template <typename BaseHandler>
-  void UserInput(BaseHandler&& base);
+  void UserInput(BaseHandler&& base, bool changesSelection = true);
   void RaiseIfFocusMoved(int focusedBefore);
   void FitRowHeight();
 
   ModListModel model_;
   RowSelection selection_;
   bool selectionToApply_ = false;
+  bool qtSelectionBehind_ = false;
   bool applyingSelection_ = false;
   std::optional<int> topRowToApply_;
   bool flushScheduled_ = false;

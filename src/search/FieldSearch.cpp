@@ -39,10 +39,7 @@ int ColumnOf(Choice choice) {
 }
 
 void JoinDescription(const window::ModList& list, int row, Text& joined) {
-  joined.clear();
-  for (int column = kFirstDescriptionColumn; column <= kLastDescriptionColumn; ++column) {
-    joined += list.CellText(row, column);
-  }
+  list.JoinCells(row, kFirstDescriptionColumn, kLastDescriptionColumn, joined);
 }
 
 Text FoundLog(const window::ModList& list, const std::vector<Text>& foundSerials) {
@@ -79,7 +76,7 @@ void FindInColumn(window::ModList& list, window::Window& window, const Text& t, 
       JoinDescription(list, row, value);
       if (!value.empty()) lastDescribedRow = row;
     } else {
-      value = list.CellText(row, column);
+      list.JoinCells(row, column, column, value);
     }
     if (!fuzzy && value != t) continue;
     anyCandidate = true;

@@ -23,6 +23,12 @@ class ModList {
   virtual void SetCellText(int row, int column, const Text& value) = 0;
   // The empty text for a row or column that does not exist.
   virtual Text CellText(int row, int column) const = 0;
+  // The texts of columns first to last of a row back to back, into `joined`, whose storage is reused: a
+  // search reads every row and should not pay an allocation per cell.
+  virtual void JoinCells(int row, int firstColumn, int lastColumn, Text& joined) const {
+    joined.clear();
+    for (int column = firstColumn; column <= lastColumn; ++column) joined += CellText(row, column);
+  }
   // The lowest selected row, -1 when none is selected (not the focused row).
   virtual int CurrentRow() const = 0;
   // Adds to / removes from the selection; the focused row does not move. Nothing for a missing row.

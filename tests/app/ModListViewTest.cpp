@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
+#include "ShownSelection.h"
 #include "WindowFixture.h"
 #include "text/Text.h"
 
@@ -13,6 +14,7 @@ namespace quorvane::app {
 namespace {
 
 using text::Gbk;
+using text::Text;
 using FocusEvents = std::vector<int>;  // the current row at each focused-row-changed event
 
 class ModListViewTest : public testing::WindowFixture {
@@ -33,13 +35,7 @@ class ModListViewTest : public testing::WindowFixture {
     list().Flush();
     return list().rowAt(0);
   }
-  std::vector<int> ViewSelectedRows() {
-    list().Flush();
-    std::vector<int> rows;
-    for (const QModelIndex& index : list().selectionModel()->selectedRows()) rows.push_back(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
-  }
+  std::vector<int> ViewSelectedRows() { return testing::RowsShownSelected(list()); }
 };
 
 TEST_F(ModListViewTest, HasTheColumnsAndSettingsOfTheModList) {
@@ -87,6 +83,17 @@ TEST_F(ModListViewTest, CellsRowsAndChecksWithMissingRowsReadingEmpty) {
   EXPECT_EQ(list().CellText(2, 0), "");
   EXPECT_EQ(list().CellText(-1, 0), "");
   EXPECT_EQ(list().CellText(0, 14), "");
+  // Joined cells, into storage that held something else.
+  Text joined = "old";
+  list().SetCellText(1, 12, "next to ");
+  list().JoinCells(1, 12, 13, joined);
+  EXPECT_EQ(joined, "next to last");
+  list().JoinCells(1, 2, 5, joined);
+  EXPECT_EQ(joined, "shorter" + Gbk("真"));
+  list().JoinCells(1, 13, 20, joined);
+  EXPECT_EQ(joined, "last");
+  list().JoinCells(2, 0, 13, joined);
+  EXPECT_EQ(joined, "");
   EXPECT_EQ(list().Check(0), 0);
   list().SetCheck(1, 1);
   EXPECT_EQ(list().Check(1), 1);
@@ -238,6 +245,28 @@ TEST_F(ModListViewTest, ManyScatteredSelectionsReachTheViewInOneBatch) {
   // A user click then replaces the selection as usual.
   ClickRow(list().rowAt(0) + 1);
   EXPECT_EQ(list().SelectedCount(), 1);
+}
+
+TEST_F(ModListViewTest, TheUserGoesOnFromTheProgramsSelectionAndTheProgramFromTheUsers) {
+  Fill(60);
+  for (int row : {2, 4, 40}) list().SelectRow(row);
+  EXPECT_EQ(ViewSelectedRows(), (std::vector<int>{2, 4, 40}));
+  ClickRow(6, Qt::ControlModifier);
+  EXPECT_EQ(list().SelectedRows(), (std::vector<int>{2, 4, 6, 40}));
+  EXPECT_EQ(ViewSelectedRows(), (std::vector<int>{2, 4, 6, 40}));
+
+  // Rows the user selected and the program deselects stay deselected at the user's next click.
+  list().DeselectRow(6);
+  list().DeselectRow(2);
+  EXPECT_EQ(ViewSelectedRows(), (std::vector<int>{4, 40}));
+  ClickRow(8, Qt::ControlModifier);
+  EXPECT_EQ(list().SelectedRows(), (std::vector<int>{4, 8, 40}));
+  ClickRow(10, Qt::ShiftModifier);
+  EXPECT_EQ(list().SelectedRows(), (std::vector<int>{4, 8, 9, 10, 40}));
+  EXPECT_EQ(ViewSelectedRows(), (std::vector<int>{4, 8, 9, 10, 40}));
+  ClickRow(12);
+  EXPECT_EQ(list().SelectedRows(), (std::vector<int>{12}));
+  EXPECT_EQ(ViewSelectedRows(), (std::vector<int>{12}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "RecordingDialogs.h"
+#include "ShownSelection.h"
 #include "app/MainWindow.h"
 #include "app/ModListView.h"
 #include "index/ModIndex.h"
@@ -45,13 +46,7 @@ class SearchWindowTest : public ::testing::Test {
     list().Flush();
   }
 
-  std::vector<int> ViewSelectedRows() {
-    list().Flush();
-    std::vector<int> rows;
-    for (const QModelIndex& index : list().selectionModel()->selectedRows()) rows.push_back(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
-  }
+  std::vector<int> ViewSelectedRows() { return testing::RowsShownSelected(list()); }
   int TopRow() {
     list().Flush();
     return list().rowAt(0);
