@@ -4,9 +4,11 @@
 // Each search is timed until the view holds its selection and scroll position and has repainted: once with
 // the real window (its log pane takes the found serials, 340 KB of text at 50,000 rows), and once with the
 // log going to the window double, which shows what the search and the list cost without the log pane.
+// Then the user's first clicks into the half-selected list.
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <chrono>
@@ -76,6 +78,19 @@ struct Query {
   std::string text;
   std::string greppedFile;
 };
+
+// A click of the left button on a row of the list, as the user makes it, until the view has repainted.
+double ClickRow(quorvane::app::ModListView& list, int row, Qt::KeyboardModifiers modifiers) {
+  const QPoint centre = list.visualRect(list.model()->index(row, 2)).center();
+  const QPointF global = list.viewport()->mapToGlobal(centre);
+  const auto start = Clock::now();
+  QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, modifiers);
+  QApplication::sendEvent(list.viewport(), &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, modifiers);
+  QApplication::sendEvent(list.viewport(), &release);
+  QApplication::processEvents();
+  return MsSince(start);
+}
 
 long long Grep(const Query& query, double* ms) {
   const std::string command = "LC_ALL=C grep -c -F -i -- '" + query.text + "' " + query.greppedFile;
@@ -175,6 +190,22 @@ int main(int argc, char** argv) {
           query.choice, query.what, targets[t].name, found, grepped, Median(searchMs), Median(grepMs), ratio);
     }
   }
+  // The user's clicks into the half of the rows a search selected: Qt's selection model is given the
+  // selection then, so the first click pays for it, and a click that keeps the selection makes Qt's
+  // model hold all its ranges.
+  window.SetText(Control::SearchFieldCombo, Gbk("名称"));
+  window.SetText(Control::SearchTextBox, "halfway");
+  quorvane::search::FindByField(list, window);
+  list.Flush();
+  QApplication::processEvents();
+  const int top = list.rowAt(0);
+  const double addingClick = ClickRow(list, top + 1, Qt::ControlModifier);
+  const double nextAddingClick = ClickRow(list, top + 3, Qt::ControlModifier);
+  const double plainClick = ClickRow(list, top + 2, Qt::NoModifier);
+  std::printf(
+      "  user clicks after a search that selected %d rows: Ctrl %.1f ms, Ctrl again %.1f ms, plain %.1f ms"
+      " (%d selected)\n",
+      kRows / 2, addingClick, nextAddingClick, plainClick, list.SelectedCount());
   std::printf(
       "  peak memory %ld MB; target (at most 3 times grep, same counts): real window %s, log to double %s\n",
       PeakRssMb(), withinTarget[0] ? "met" : "NOT met", withinTarget[1] ? "met" : "NOT met");
