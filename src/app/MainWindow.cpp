@@ -19,6 +19,7 @@
 
 #include "app/Controls.h"
 #include "app/Dialogs.h"
+#include "app/LogPane.h"
 #include "app/ModListView.h"
 #include "app/QtText.h"
 
@@ -64,9 +65,10 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& cap
   return button;
 }
 
-QPlainTextEdit* MakeMultiLine(QWidget* parent, const QString& name, int left, int top, int width, int height,
-                              bool readOnly) {
-  auto* box = Make<QPlainTextEdit>(parent, name, left, top, width, height);
+template <typename Box = QPlainTextEdit>
+Box* MakeMultiLine(QWidget* parent, const QString& name, int left, int top, int width, int height,
+                   bool readOnly) {
+  auto* box = Make<Box>(parent, name, left, top, width, height);
   box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   box->setReadOnly(readOnly);
@@ -152,7 +154,7 @@ void MainWindow::BuildControls() {
   MakeLabel(basics, QStringLiteral("标签2"), QStringLiteral("创意工坊访问页面前缀"), 8, 56, 120, 16);
   auto* prefix = Make<EditBox>(basics, QStringLiteral("编辑框_创意工坊页面"), 136, 48, 368, 24);
   auto* description = MakeMultiLine(basics, QStringLiteral("编辑框_MOD信息"), 8, 80, 336, 136, true);
-  log_ = MakeMultiLine(basics, QStringLiteral("编辑框_查找结果"), 352, 80, 224, 136, false);
+  log_ = MakeMultiLine<LogPane>(basics, QStringLiteral("编辑框_查找结果"), 352, 80, 224, 136, false);
   log_->setPlainText(MultiLineDisplay(InitialLogText()));
 
   picture_ = Make<DoubleClickLabel>(preview, QStringLiteral("图片框_预览图"), 8, 16, 352, 200);
@@ -256,6 +258,7 @@ QWidget* MainWindow::Widget(Control control) const {
 Text MainWindow::GetText(Control control) const {
   QWidget* widget = Widget(control);
   if (auto* line = qobject_cast<QLineEdit*>(widget)) return FromQString(line->text());
+  if (auto* pane = qobject_cast<LogPane*>(widget)) return MultiLineText(pane->LogicalText());
   if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) return MultiLineText(box->toPlainText());
   if (auto* group = qobject_cast<QGroupBox*>(widget)) return FromQString(group->title());
   if (auto* combo = qobject_cast<QComboBox*>(widget)) return FromQString(combo->currentText());
@@ -268,6 +271,8 @@ void MainWindow::SetText(Control control, const Text& value) {
   QWidget* widget = Widget(control);
   if (auto* line = qobject_cast<QLineEdit*>(widget)) {
     line->setText(ToQString(value));
+  } else if (auto* pane = qobject_cast<LogPane*>(widget)) {
+    pane->SetLogicalText(MultiLineDisplay(value));
   } else if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
     box->setPlainText(MultiLineDisplay(value));
   } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
@@ -305,9 +310,12 @@ void MainWindow::SelectText(Control control, int start, int length) {
     const int first = CharactersIn(value, start, false);
     line->setSelection(first, CharactersIn(value, end, false) - first);
   } else if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
+    // The log pane's positions are in its logical text, which joins the blocks of a cut paragraph.
+    auto* pane = qobject_cast<LogPane*>(box);
+    const auto place = [pane](int logical) { return pane ? pane->DocumentPosition(logical) : logical; };
     QTextCursor cursor = box->textCursor();
-    cursor.setPosition(CharactersIn(value, start, true));
-    cursor.setPosition(CharactersIn(value, end, true), QTextCursor::KeepAnchor);
+    cursor.setPosition(place(CharactersIn(value, start, true)));
+    cursor.setPosition(place(CharactersIn(value, end, true)), QTextCursor::KeepAnchor);
     box->setTextCursor(cursor);
   }
 }
@@ -332,10 +340,7 @@ void MainWindow::ShowProgress(const Text& line) {
 
 void MainWindow::AppendLog(const Text& entry) {
   // After anything the user typed, wherever the caret was.
-  log_->moveCursor(QTextCursor::End);
-  log_->insertPlainText(MultiLineDisplay(entry));
-  log_->moveCursor(QTextCursor::End);
-  log_->ensureCursorVisible();
+  log_->Append(MultiLineDisplay(entry));
 }
 
 void MainWindow::PumpEvents(int ms) {

@@ -12,13 +12,13 @@
 #include "app/EventTable.h"
 #include "window/Window.h"
 
-class QPlainTextEdit;
 class QProgressBar;
 
 namespace quorvane::app {
 
 class Dialogs;
 class DoubleClickLabel;
+class LogPane;
 class ModListView;
 
 using text::Text;
@@ -74,7 +74,7 @@ class MainWindow : public QWidget, public window::Window {
   std::multimap<std::pair<std::string, Event>, Route> routes_;
   std::map<Control, QWidget*> controls_;
   ModListView* list_ = nullptr;
-  QPlainTextEdit* log_ = nullptr;
+  LogPane* log_ = nullptr;
   DoubleClickLabel* picture_ = nullptr;
   QProgressBar* progressBar_ = nullptr;
   bool longOperationRunning_ = false;

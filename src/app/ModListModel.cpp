@@ -5,10 +5,6 @@
 #include "app/QtText.h"
 
 namespace quorvane::app {
-namespace {
-constexpr size_t kReadAhead = 8;
-}  // namespace
-
 int ModListModel::Append(const Text& column0) {
   Row row;
   row.bytes = column0;
@@ -35,9 +31,6 @@ std::string_view ModListModel::Cells(int row, int firstColumn, int lastColumn) c
   lastColumn = std::min(lastColumn, window::kColumnCount - 1);
   if (!Exists(row) || firstColumn > lastColumn) return {};
   const Row& source = rows_[row];
-  // Searches read the rows in order, and each row's cells live in their own block on the heap.
-  if (static_cast<size_t>(row) + kReadAhead < rows_.size())
-    __builtin_prefetch(rows_[row + kReadAhead].bytes.data());
   const uint32_t begin = source.Begin(firstColumn);
   return std::string_view(source.bytes).substr(begin, source.ends[lastColumn] - begin);
 }
