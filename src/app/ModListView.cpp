@@ -85,8 +85,8 @@ Text ModListView::CellText(int row, int column) const {
   return Text(model_.Cell(row, column));
 }
 
-void ModListView::JoinCells(int row, int firstColumn, int lastColumn, Text& joined) const {
-  joined.assign(model_.Cells(row, firstColumn, lastColumn));
+std::string_view ModListView::JoinedCells(int row, int firstColumn, int lastColumn, Text&) const {
+  return model_.Cells(row, firstColumn, lastColumn);
 }
 
 void ModListView::SelectRow(int row) {

@@ -33,7 +33,7 @@ class ModListView : public QTableView, public window::ModList {
   int InsertRow(const Text& column0) override;
   void SetCellText(int row, int column, const Text& value) override;
   Text CellText(int row, int column) const override;
-  void JoinCells(int row, int firstColumn, int lastColumn, Text& joined) const override;
+  std::string_view JoinedCells(int row, int firstColumn, int lastColumn, Text& scratch) const override;
   int CurrentRow() const override { return selection_.Lowest(); }
   void SelectRow(int row) override;
   void DeselectRow(int row) override;

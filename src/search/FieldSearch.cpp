@@ -38,8 +38,8 @@ int ColumnOf(Choice choice) {
   }
 }
 
-void JoinDescription(const window::ModList& list, int row, Text& joined) {
-  list.JoinCells(row, kFirstDescriptionColumn, kLastDescriptionColumn, joined);
+std::string_view JoinedDescription(const window::ModList& list, int row, Text& scratch) {
+  return list.JoinedCells(row, kFirstDescriptionColumn, kLastDescriptionColumn, scratch);
 }
 
 Text FoundLog(const window::ModList& list, const std::vector<Text>& foundSerials) {
@@ -70,13 +70,14 @@ void FindInColumn(window::ModList& list, window::Window& window, const Text& t, 
   std::vector<Text> foundSerials;
   bool anyCandidate = false;
   int lastDescribedRow = -1;
-  Text value;
+  Text scratch;
+  std::string_view value;
   for (int row = 0; row < rowCount; ++row) {
     if (choice == Choice::kDescription) {
-      JoinDescription(list, row, value);
+      value = JoinedDescription(list, row, scratch);
       if (!value.empty()) lastDescribedRow = row;
     } else {
-      list.JoinCells(row, column, column, value);
+      value = list.JoinedCells(row, column, column, scratch);
     }
     if (!fuzzy && value != t) continue;
     anyCandidate = true;
@@ -89,8 +90,8 @@ void FindInColumn(window::ModList& list, window::Window& window, const Text& t, 
   // The box would be rewritten for every row with a description; no event runs in between, so only the
   // last text is ever seen.
   if (lastDescribedRow >= 0) {
-    JoinDescription(list, lastDescribedRow, value);
-    window.SetText(Control::DescriptionBox, text::LinesFromBr(value));
+    window.SetText(Control::DescriptionBox,
+                   text::LinesFromBr(JoinedDescription(list, lastDescribedRow, scratch)));
   }
   ScrollToFoundRows(list, found);
   if (anyCandidate) window.GiveFocus(Control::ModListView);

@@ -2,6 +2,7 @@
 // Rows and columns count from 0. Nothing here raises the focused-row-changed event.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "text/Text.h"
@@ -23,11 +24,13 @@ class ModList {
   virtual void SetCellText(int row, int column, const Text& value) = 0;
   // The empty text for a row or column that does not exist.
   virtual Text CellText(int row, int column) const = 0;
-  // The texts of columns first to last of a row back to back, into `joined`, whose storage is reused: a
-  // search reads every row and should not pay an allocation per cell.
-  virtual void JoinCells(int row, int firstColumn, int lastColumn, Text& joined) const {
-    joined.clear();
-    for (int column = firstColumn; column <= lastColumn; ++column) joined += CellText(row, column);
+  // The texts of columns first to last of a row back to back. The view points into the list or into
+  // `scratch` and lasts until either changes: a search reads every row and should neither allocate nor
+  // copy per cell.
+  virtual std::string_view JoinedCells(int row, int firstColumn, int lastColumn, Text& scratch) const {
+    scratch.clear();
+    for (int column = firstColumn; column <= lastColumn; ++column) scratch += CellText(row, column);
+    return scratch;
   }
   // The lowest selected row, -1 when none is selected (not the focused row).
   virtual int CurrentRow() const = 0;

@@ -83,17 +83,13 @@ TEST_F(ModListViewTest, CellsRowsAndChecksWithMissingRowsReadingEmpty) {
   EXPECT_EQ(list().CellText(2, 0), "");
   EXPECT_EQ(list().CellText(-1, 0), "");
   EXPECT_EQ(list().CellText(0, 14), "");
-  // Joined cells, into storage that held something else.
-  Text joined = "old";
+  // Joined cells.
+  Text scratch;
   list().SetCellText(1, 12, "next to ");
-  list().JoinCells(1, 12, 13, joined);
-  EXPECT_EQ(joined, "next to last");
-  list().JoinCells(1, 2, 5, joined);
-  EXPECT_EQ(joined, "shorter" + Gbk("真"));
-  list().JoinCells(1, 13, 20, joined);
-  EXPECT_EQ(joined, "last");
-  list().JoinCells(2, 0, 13, joined);
-  EXPECT_EQ(joined, "");
+  EXPECT_EQ(list().JoinedCells(1, 12, 13, scratch), "next to last");
+  EXPECT_EQ(list().JoinedCells(1, 2, 5, scratch), "shorter" + Gbk("真"));
+  EXPECT_EQ(list().JoinedCells(1, 13, 20, scratch), "last");
+  EXPECT_EQ(list().JoinedCells(2, 0, 13, scratch), "");
   EXPECT_EQ(list().Check(0), 0);
   list().SetCheck(1, 1);
   EXPECT_EQ(list().Check(1), 1);
