@@ -6,33 +6,87 @@
 
 namespace quorvane::app {
 int ModListModel::Append(const Text& column0) {
-  Row row;
-  row.bytes = column0;
-  row.ends.fill(static_cast<uint32_t>(column0.size()));
-  rows_.push_back(std::move(row));
+  rows_.emplace_back();
   checks_.push_back(0);
+  SetShortCell(Count() - 1, 0, column0);
   return Count() - 1;
 }
 
 void ModListModel::SetCell(int row, int column, std::string_view value) {
   if (!Exists(row) || column < 0 || column >= window::kColumnCount) return;
-  Row& target = rows_[row];
-  const uint32_t begin = target.Begin(column);
-  const uint32_t oldLength = target.ends[column] - begin;
-  target.bytes.replace(begin, oldLength, value);
-  const auto delta = static_cast<int64_t>(value.size()) - static_cast<int64_t>(oldLength);
-  for (int c = column; c < window::kColumnCount; ++c)
-    target.ends[c] = static_cast<uint32_t>(target.ends[c] + delta);
+  if (column < kShortColumns) {
+    SetShortCell(row, column, value);
+  } else {
+    Row& target = rows_[row];
+    const int description = column - kShortColumns;
+    const uint32_t begin = target.Begin(description);
+    const uint32_t oldLength = target.ends[description] - begin;
+    target.descriptions.replace(begin, oldLength, value);
+    const auto delta = static_cast<int64_t>(value.size()) - static_cast<int64_t>(oldLength);
+    for (int d = description; d < kDescriptionColumns; ++d)
+      target.ends[d] = static_cast<uint32_t>(target.ends[d] + delta);
+  }
   MarkDirty(row);
 }
 
-std::string_view ModListModel::Cells(int row, int firstColumn, int lastColumn) const {
+void ModListModel::SetShortCell(int row, int column, std::string_view value) {
+  ColumnStore& store = columns_[column];
+  Slot& slot = rows_[row].cells[column];
+  if (value.size() > slot.room) {
+    const bool last = slot.offset + slot.room == store.bytes.size();
+    if (!last) {
+      store.unused += slot.room;
+      slot.offset = store.bytes.size();
+      slot.room = 0;
+    }
+    store.bytes.resize(slot.offset + value.size());
+    slot.room = static_cast<uint32_t>(value.size());
+  }
+  std::copy(value.begin(), value.end(), store.bytes.begin() + static_cast<std::ptrdiff_t>(slot.offset));
+  slot.size = static_cast<uint32_t>(value.size());
+  if (store.unused > store.bytes.size() / 2 && store.unused > (1 << 16)) CompactColumn(column);
+}
+
+void ModListModel::CompactColumn(int column) {
+  ColumnStore& store = columns_[column];
+  std::string packed;
+  packed.reserve(store.bytes.size() - store.unused);
+  for (Row& row : rows_) {
+    Slot& slot = row.cells[column];
+    const auto from = store.bytes.begin() + static_cast<std::ptrdiff_t>(slot.offset);
+    slot.offset = packed.size();
+    slot.room = slot.size;
+    packed.append(from, from + slot.size);
+  }
+  store.bytes.swap(packed);
+  store.unused = 0;
+}
+
+std::string_view ModListModel::Cell(int row, int column) const {
+  if (!Exists(row) || column < 0 || column >= window::kColumnCount) return {};
+  const Row& source = rows_[row];
+  if (column < kShortColumns) {
+    const Slot& slot = source.cells[column];
+    return std::string_view(columns_[column].bytes).substr(slot.offset, slot.size);
+  }
+  const int description = column - kShortColumns;
+  const uint32_t begin = source.Begin(description);
+  return std::string_view(source.descriptions).substr(begin, source.ends[description] - begin);
+}
+
+std::string_view ModListModel::Cells(int row, int firstColumn, int lastColumn, Text& scratch) const {
   firstColumn = std::max(firstColumn, 0);
   lastColumn = std::min(lastColumn, window::kColumnCount - 1);
   if (!Exists(row) || firstColumn > lastColumn) return {};
-  const Row& source = rows_[row];
-  const uint32_t begin = source.Begin(firstColumn);
-  return std::string_view(source.bytes).substr(begin, source.ends[lastColumn] - begin);
+  if (firstColumn == lastColumn) return Cell(row, firstColumn);
+  if (firstColumn >= kShortColumns) {
+    const Row& source = rows_[row];
+    const uint32_t begin = source.Begin(firstColumn - kShortColumns);
+    return std::string_view(source.descriptions).substr(begin, source.ends[lastColumn - kShortColumns] - begin);
+  }
+  scratch.clear();
+  for (int column = firstColumn; column <= lastColumn; ++column) scratch += Cell(row, column);
+  return scratch;
 }
 
 void ModListModel::SetChecked(int row, bool checked) {
@@ -45,6 +99,7 @@ void ModListModel::Clear() {
   beginResetModel();
   rows_.clear();
   rows_.shrink_to_fit();
+  columns_ = {};
   checks_.clear();
   checks_.shrink_to_fit();
   published_ = 0;

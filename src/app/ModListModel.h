@@ -27,9 +27,11 @@ class ModListModel : public QAbstractTableModel {
   bool Exists(int row) const { return row >= 0 && row < Count(); }
   int Append(const Text& column0);
   void SetCell(int row, int column, std::string_view value);
-  std::string_view Cell(int row, int column) const { return Cells(row, column, column); }
-  // Columns first to last of a row back to back, as they are stored; empty for a missing row.
-  std::string_view Cells(int row, int firstColumn, int lastColumn) const;
+  // Empty for a missing row or column.
+  std::string_view Cell(int row, int column) const;
+  // Columns first to last of a row back to back: a view of the stored bytes where they lie together (one
+  // column, or description columns only), otherwise joined into `scratch`.
+  std::string_view Cells(int row, int firstColumn, int lastColumn, Text& scratch) const;
   bool Checked(int row) const { return Exists(row) && checks_[row] != 0; }
   void SetChecked(int row, bool checked);
   void Clear();
@@ -45,15 +47,35 @@ class ModListModel : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
  private:
-  // One row's cells back to back in one string: a row costs one allocation, not fourteen.
-  struct Row {
+  // The short columns (serial to invalid flag) each keep their cells back to back in one buffer, in the
+  // order they were written, which is row order as the list is filled: a search of one column then reads
+  // memory front to back instead of one scattered row after another. A cell that outgrows its room moves
+  // to the buffer's end; the room left behind is given back once it exceeds what is in use.
+  static constexpr int kShortColumns = 6;
+  struct Slot {
+    uint64_t offset = 0;
+    uint32_t size = 0;
+    uint32_t room = 0;
+  };
+  struct ColumnStore {
     std::string bytes;
-    std::array<uint32_t, window::kColumnCount> ends{};
-    uint32_t Begin(int column) const { return column == 0 ? 0 : ends[column - 1]; }
+    size_t unused = 0;  // bytes of rooms that no cell holds any longer
+  };
+  // The description columns of a row back to back in one string: they are long, read together, and a
+  // row costs one allocation for them, not eight.
+  static constexpr int kDescriptionColumns = window::kColumnCount - kShortColumns;
+  struct Row {
+    std::array<Slot, kShortColumns> cells{};
+    std::string descriptions;
+    std::array<uint32_t, kDescriptionColumns> ends{};
+    uint32_t Begin(int description) const { return description == 0 ? 0 : ends[description - 1]; }
   };
 
+  void SetShortCell(int row, int column, std::string_view value);
+  void CompactColumn(int column);
   void MarkDirty(int row);
 
+  std::array<ColumnStore, kShortColumns> columns_;
   std::vector<Row> rows_;
   std::vector<uint8_t> checks_;
   int published_ = 0;

@@ -85,8 +85,8 @@ Text ModListView::CellText(int row, int column) const {
   return Text(model_.Cell(row, column));
 }
 
-std::string_view ModListView::JoinedCells(int row, int firstColumn, int lastColumn, Text&) const {
-  return model_.Cells(row, firstColumn, lastColumn);
+std::string_view ModListView::JoinedCells(int row, int firstColumn, int lastColumn, Text& scratch) const {
+  return model_.Cells(row, firstColumn, lastColumn, scratch);
 }
 
 void ModListView::SelectRow(int row) {

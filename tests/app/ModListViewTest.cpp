@@ -6,6 +6,9 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
+#include <array>
+#include <random>
+
 #include "ShownSelection.h"
 #include "WindowFixture.h"
 #include "text/Text.h"
@@ -113,6 +116,47 @@ TEST_F(ModListViewTest, CellsRowsAndChecksWithMissingRowsReadingEmpty) {
   EXPECT_EQ(list().CurrentRow(), -1);
   EXPECT_EQ(list().Check(0), -1);
   EXPECT_EQ(list().model()->rowCount(), 0);
+}
+
+TEST_F(ModListViewTest, CellsKeepTheirTextsThroughAnyOrderOfWrites) {
+  // Rows filled in order, then every cell rewritten longer round after round, as the long operations
+  // do, then cells rewritten at random with texts that grow, shrink and empty: cells move often enough
+  // that the room they leave behind is given back several times over.
+  constexpr int kRows = 300;
+  std::vector<std::array<Text, window::kColumnCount>> expected(kRows);
+  const auto check = [&] {
+    Text scratch;
+    for (int row = 0; row < kRows; ++row) {
+      Text joined;
+      for (int column = 0; column < window::kColumnCount; ++column) {
+        ASSERT_EQ(list().CellText(row, column), expected[row][column]) << "row " << row << " column " << column;
+        joined += expected[row][column];
+      }
+      ASSERT_EQ(list().JoinedCells(row, 0, 13, scratch), joined) << "row " << row;
+    }
+  };
+  const auto write = [&](int row, int column, const Text& value) {
+    list().SetCellText(row, column, value);
+    expected[row][column] = value;
+  };
+  for (int row = 0; row < kRows; ++row) {
+    expected[row][0] = std::to_string(row + 1);
+    list().InsertRow(expected[row][0]);
+  }
+  std::mt19937 random(7);
+  for (int round = 1; round <= 6; ++round) {
+    for (int row = 0; row < kRows; ++row) {
+      for (int column = 1; column < window::kColumnCount; ++column)
+        write(row, column, Text(round * 30, static_cast<char>('a' + random() % 26)));
+    }
+    check();
+  }
+  for (int step = 0; step < 40000; ++step) {
+    const Text value(random() % 4 == 0 ? 0 : random() % 300, static_cast<char>('a' + random() % 26));
+    write(static_cast<int>(random() % kRows), static_cast<int>(random() % window::kColumnCount), value);
+    if (step % 5000 == 0) check();
+  }
+  check();
 }
 
 TEST_F(ModListViewTest, ProgramSelectionNeitherMovesTheFocusNorRaisesTheEvent) {
