@@ -54,12 +54,16 @@ bool IsIdeograph(char32_t c) {
 constexpr std::u16string_view kClosingPunctuation = u"、。，．：；！？）］｝」』】》〉〕〗”’";
 constexpr std::u16string_view kOpeningPunctuation = u"（［｛「『【《〈〔〖“‘";
 
+// Every one of them lies between U+2018 and U+FF5D; most characters are told apart by that alone, which
+// matters in a line of tens of thousands of serials and commas.
 bool IsClosingPunctuation(char32_t c) {
-  return c < 0x10000 && kClosingPunctuation.find(static_cast<char16_t>(c)) != std::u16string_view::npos;
+  return c >= 0x2019 && c <= 0xFF5D &&
+         kClosingPunctuation.find(static_cast<char16_t>(c)) != std::u16string_view::npos;
 }
 
 bool IsOpeningPunctuation(char32_t c) {
-  return c < 0x10000 && kOpeningPunctuation.find(static_cast<char16_t>(c)) != std::u16string_view::npos;
+  return c >= 0x2018 && c <= 0xFF5B &&
+         kOpeningPunctuation.find(static_cast<char16_t>(c)) != std::u16string_view::npos;
 }
 
 // A rough reading of Qt's line breaking for the texts the log holds: after spaces, after closing

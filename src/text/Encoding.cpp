@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace quorvane::text {
@@ -29,27 +30,43 @@ class Converter {
     iconv(handle_, nullptr, nullptr, nullptr, nullptr);
     char* in = const_cast<char*>(input.data());
     size_t inLeft = input.size();
-    std::string buffer(input.size() * 4 + 16, '\0');
-    while (inLeft > 0) {
-      char* out = buffer.data();
-      size_t outLeft = buffer.size();
-      const size_t rc = iconv(handle_, &in, &inLeft, &out, &outLeft);
-      output.append(buffer.data(), buffer.size() - outLeft);
-      if (rc != static_cast<size_t>(-1)) break;
-      if (errno == E2BIG) continue;
+    // Straight into the output, which grows when the room runs out: a log line of hundreds of kilobytes
+    // is converted once, not through a buffer four times its size.
+    size_t written = 0;
+    const auto room = [&output, &written](size_t atLeast) {
+      if (output.size() - written < atLeast) output.resize(std::max(output.size() * 2, written + atLeast));
+    };
+    room(input.size() + input.size() / 2 + 16);
+    for (;;) {
+      char* out = output.data() + written;
+      size_t outLeft = output.size() - written;
+      const size_t rc = inLeft > 0 ? iconv(handle_, &in, &inLeft, &out, &outLeft)
+                                   : iconv(handle_, nullptr, nullptr, &out, &outLeft);
+      const bool flushed = inLeft == 0 && rc != static_cast<size_t>(-1);
+      const int error = errno;
+      written = static_cast<size_t>(out - output.data());
+      if (flushed) break;
+      if (rc != static_cast<size_t>(-1)) continue;
+      if (error == E2BIG) {
+        room(64);
+        continue;
+      }
+      if (inLeft == 0) break;  // the final reset cannot fail otherwise
       std::string replacement;
       size_t skip = 0;
-      if (!onError(replacement, skip)) return false;
-      output += replacement;
+      if (!onError(replacement, skip)) {
+        output.clear();
+        return false;
+      }
+      room(replacement.size());
+      output.replace(written, replacement.size(), replacement);
+      written += replacement.size();
       skip = std::min(skip, inLeft);
       in += skip;
       inLeft -= skip;
       iconv(handle_, nullptr, nullptr, nullptr, nullptr);
     }
-    char* out = buffer.data();
-    size_t outLeft = buffer.size();
-    iconv(handle_, nullptr, nullptr, &out, &outLeft);
-    output.append(buffer.data(), buffer.size() - outLeft);
+    output.resize(written);
     return true;
   }
 

@@ -135,6 +135,31 @@ TEST(Utf8ToGbk, RefusesAnyInvalidUtf8AsAWhole) {
             "ab");
 }
 
+TEST(GbkToUtf8, LongTextsComeOutWholeHoweverMuchTheyGrow) {
+  // Outputs of one and a half, two and three times their input's size, and a few bytes of each kind.
+  const std::string replacement = "\xEF\xBF\xBD";
+  const struct {
+    std::string gbkPiece;
+    std::string utf8Piece;
+  } cases[] = {
+      {"\xD6\xD0", "中"},
+      {"\x81\x30\x81\x30", "\xC2\x80"},  // a four-byte GB18030 code
+      {"\xFF", replacement},
+      {"a\xFF\xD6\xD0", "a" + replacement + "中"},
+  };
+  for (const auto& c : cases) {
+    for (int count : {1, 3, 100000}) {
+      std::string gbk, utf8;
+      for (int i = 0; i < count; ++i) {
+        gbk += c.gbkPiece;
+        utf8 += c.utf8Piece;
+      }
+      ASSERT_EQ(GbkToUtf8(gbk), utf8) << c.utf8Piece << " times " << count;
+      if (c.gbkPiece.find('\xFF') == std::string::npos) EXPECT_EQ(Utf8ToGbk(utf8), gbk);
+    }
+  }
+}
+
 TEST(GbkToUtf8, ShowsEachUndecodableByteAsAReplacementCharacter) {
   const std::string replacement = "\xEF\xBF\xBD";
   const struct {
