@@ -1,10 +1,9 @@
 // The fuzzy test of the searches: t occurs in the cell, ASCII letters matched without regard to case.
 #pragma once
 
-#include <array>
-#include <cstddef>
-#include <string>
 #include <string_view>
+
+#include "text/Text.h"
 
 namespace quorvane::search {
 
@@ -13,16 +12,14 @@ namespace quorvane::search {
 // second byte of a two-byte character. An empty cell never matches, nor does an empty t.
 bool FuzzyMatch(std::string_view cell, std::string_view t);
 
-// The same test with t prepared once, for a search that tries one text on every row: it skips ahead by
-// the bytes that cannot end a match instead of trying every start.
+// The same test with t prepared once, for a search that tries one text on every row.
 class FuzzyPattern {
  public:
-  explicit FuzzyPattern(std::string_view t);
+  explicit FuzzyPattern(std::string_view t) : pattern_(t) {}
   bool FoundIn(std::string_view cell) const;
 
  private:
-  std::string folded_;
-  std::array<size_t, 256> shift_{};
+  text::FoldedPattern pattern_;
 };
 
 }  // namespace quorvane::search

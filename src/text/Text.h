@@ -2,6 +2,8 @@
 // positions from 1; searches step over two-byte characters (a byte of 0x80 or above starts one).
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,20 @@ int Find(std::string_view text, std::string_view marker);
 // As Find, but every byte is a possible start. For texts that are not GBK (UTF-8 page lines), where
 // stepping over "two-byte characters" would skip real starts.
 int FindBytes(std::string_view text, std::string_view marker);
+
+// A marker prepared once for finding it in long texts, bytes A to Z counting as a to z on both sides: it
+// skips ahead by the bytes that cannot end an occurrence instead of trying every start.
+class FoldedPattern {
+ public:
+  explicit FoldedPattern(std::string_view marker);
+  // The first occurrence at or after from, npos when there is none or the marker is empty.
+  size_t FindIn(std::string_view text, size_t from = 0) const;
+  size_t size() const { return folded_.size(); }
+
+ private:
+  std::string folded_;
+  std::array<uint32_t, 256> shift_{};  // by the text's byte, folded or not
+};
 
 // The bytes from position start on, at most count of them; empty unless 1 <= start <= length and count > 0.
 Text Mid(std::string_view text, long long start, long long count);

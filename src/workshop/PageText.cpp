@@ -1,44 +1,10 @@
 #include "workshop/PageText.h"
 
-#include <cstring>
+#include "text/Text.h"
 
 namespace quorvane::workshop {
-namespace {
-
-unsigned char Fold(unsigned char byte) {
-  return (byte >= 'A' && byte <= 'Z') ? byte + 0x20 : byte;
-}
-
-bool MatchesAt(std::string_view text, std::size_t at, std::string_view marker) {
-  if (text.size() - at < marker.size()) return false;
-  for (std::size_t j = 0; j < marker.size(); ++j) {
-    if (Fold(static_cast<unsigned char>(text[at + j])) != Fold(static_cast<unsigned char>(marker[j])))
-      return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 std::size_t PageLines::Find(std::string_view marker, std::size_t from) const {
-  if (marker.empty() || page_.size() < marker.size()) return std::string_view::npos;
-  const std::size_t last = page_.size() - marker.size();
-  const auto first = static_cast<unsigned char>(marker[0]);
-  if (Fold(first) != first || (first >= 'a' && first <= 'z')) {
-    for (std::size_t at = from; at <= last; ++at) {
-      if (MatchesAt(page_, at, marker)) return at;
-    }
-    return std::string_view::npos;
-  }
-  // A marker that opens with a byte other than a letter: memchr finds the candidates far faster.
-  while (from <= last) {
-    const void* hit = std::memchr(page_.data() + from, first, last - from + 1);
-    if (!hit) return std::string_view::npos;
-    const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - page_.data());
-    if (MatchesAt(page_, at, marker)) return at;
-    from = at + 1;
-  }
-  return std::string_view::npos;
+  return text::FoldedPattern(marker).FindIn(page_, from);
 }
 
 PageLine PageLines::LineAround(std::size_t at) const {

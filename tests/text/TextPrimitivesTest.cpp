@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,56 @@ TEST(JoinWithComma, PutsTheFullWidthCommaBetweenEntriesOnly) {
   EXPECT_EQ(JoinWithComma({"a"}), "a");
   EXPECT_EQ(JoinWithComma({"a", "b", ""}), "a" + comma + "b" + comma);
   EXPECT_EQ(JoinWithComma({Gbk("作者")}), Gbk("作者"));
+}
+
+TEST(FoldedPattern, FindsTheFirstOccurrenceFromAPlaceWithLettersFoldedOnBothSides) {
+  constexpr size_t kNone = std::string_view::npos;
+  const struct {
+    std::string marker;
+    std::string text;
+    size_t from;
+    size_t at;
+  } cases[] = {
+      {"<div class=\"x\">", "<div><DIV CLASS=\"X\">", 0, 5},
+      {"abc", "abc", 0, 0},
+      {"abc", "xxABC", 0, 2},
+      {"abc", "abcabc", 1, 3},
+      {"abc", "abcabc", 4, kNone},
+      {"aab", "aaab", 0, 1},  // a partial match just before the real one
+      {"ab", "a", 0, kNone},
+      {"ab", "ab", 3, kNone},
+      {"", "abc", 0, kNone},
+      {"\xE1", "\xC1\xE1", 0, 1},  // only A to Z fold
+      {"[z]", "[Z][z]", 0, 0},
+      {"Z", "az@Z", 2, 3},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FoldedPattern(c.marker).FindIn(c.text, c.from), c.at) << c.marker << " in " << c.text;
+  }
+}
+
+TEST(FoldedPattern, AgreesWithAPlainReadingOnLongTexts) {
+  // Few distinct bytes, among them pairs that differ only in bit 0x20 without being letters, so that
+  // near misses and occurrences at every offset from a block of sixteen come up often.
+  const std::string alphabet = "aAbB<\x1C@`z[{";
+  std::mt19937 random(11);
+  const auto draw = [&](size_t length) {
+    std::string bytes;
+    for (size_t i = 0; i < length; ++i) bytes += alphabet[random() % alphabet.size()];
+    return bytes;
+  };
+  const auto fold = [](std::string bytes) {
+    for (char& byte : bytes) byte = (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte + 0x20) : byte;
+    return bytes;
+  };
+  for (int trial = 0; trial < 3000; ++trial) {
+    const std::string marker = draw(1 + random() % 5);
+    const std::string text = draw(random() % 120);
+    const size_t from = random() % (text.size() + 2);
+    const std::string foldedText = fold(text);
+    const size_t expected = from > text.size() ? std::string::npos : foldedText.find(fold(marker), from);
+    ASSERT_EQ(FoldedPattern(marker).FindIn(text, from), expected) << marker << " in " << text << " from " << from;
+  }
 }
 
 TEST(Utf8ToGbk, RefusesAnyInvalidUtf8AsAWhole) {
