@@ -95,7 +95,9 @@ TEST_F(MainWindowTest, EveryControlHasItsNameKindPlaceAndText) {
     QWidget* parent = widget->parentWidget();
     EXPECT_EQ(parent == &window ? std::string() : parent->objectName().toStdString(), control.parent);
     EXPECT_EQ(widget->geometry(), control.place);
-    if (control.text) EXPECT_EQ(Shown(widget), QString::fromUtf8(control.text));
+    if (control.text) {
+      EXPECT_EQ(Shown(widget), QString::fromUtf8(control.text));
+    }
   }
 }
 
