@@ -69,9 +69,7 @@ std::string_view ModListModel::Cell(int row, int column) const {
     const Slot& slot = source.cells[column];
     return std::string_view(columns_[column].bytes).substr(slot.offset, slot.size);
   }
-  const int description = column - kShortColumns;
-  const uint32_t begin = source.Begin(description);
-  return std::string_view(source.descriptions).substr(begin, source.ends[description] - begin);
+  return source.Descriptions(column - kShortColumns, column - kShortColumns);
 }
 
 std::string_view ModListModel::Cells(int row, int firstColumn, int lastColumn, Text& scratch) const {
@@ -79,11 +77,8 @@ std::string_view ModListModel::Cells(int row, int firstColumn, int lastColumn, T
   lastColumn = std::min(lastColumn, window::kColumnCount - 1);
   if (!Exists(row) || firstColumn > lastColumn) return {};
   if (firstColumn == lastColumn) return Cell(row, firstColumn);
-  if (firstColumn >= kShortColumns) {
-    const Row& source = rows_[row];
-    const uint32_t begin = source.Begin(firstColumn - kShortColumns);
-    return std::string_view(source.descriptions).substr(begin, source.ends[lastColumn - kShortColumns] - begin);
-  }
+  if (firstColumn >= kShortColumns)
+    return rows_[row].Descriptions(firstColumn - kShortColumns, lastColumn - kShortColumns);
   scratch.clear();
   for (int column = firstColumn; column <= lastColumn; ++column) scratch += Cell(row, column);
   return scratch;

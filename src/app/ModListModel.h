@@ -69,6 +69,9 @@ class ModListModel : public QAbstractTableModel {
     std::string descriptions;
     std::array<uint32_t, kDescriptionColumns> ends{};
     uint32_t Begin(int description) const { return description == 0 ? 0 : ends[description - 1]; }
+    std::string_view Descriptions(int first, int last) const {
+      return std::string_view(descriptions).substr(Begin(first), ends[last] - Begin(first));
+    }
   };
 
   void SetShortCell(int row, int column, std::string_view value);

@@ -16,17 +16,6 @@ unsigned char FoldAsciiUpper(unsigned char byte) {
   return (byte >= 'A' && byte <= 'Z') ? byte + 0x20 : byte;
 }
 
-bool MatchesAt(std::string_view text, size_t at, std::string_view marker) {
-  if (text.size() - at < marker.size()) return false;
-  for (size_t j = 0; j < marker.size(); ++j) {
-    if (FoldAsciiUpper(static_cast<unsigned char>(text[at + j])) !=
-        FoldAsciiUpper(static_cast<unsigned char>(marker[j]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 size_t CharacterWidth(unsigned char lead) {
   return lead >= 0x80 ? 2 : 1;
 }
@@ -44,19 +33,13 @@ int Length(std::string_view text) {
 }
 
 int Find(std::string_view text, std::string_view marker) {
-  if (marker.empty()) return -1;
-  for (size_t i = 0; i < text.size(); i += CharacterWidth(static_cast<unsigned char>(text[i]))) {
-    if (MatchesAt(text, i, marker)) return static_cast<int>(i) + 1;
-  }
-  return -1;
+  const size_t at = FoldedPattern(marker).FindAtCharacterStart(text);
+  return at == std::string_view::npos ? -1 : static_cast<int>(at) + 1;
 }
 
 int FindBytes(std::string_view text, std::string_view marker) {
-  if (marker.empty()) return -1;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (MatchesAt(text, i, marker)) return static_cast<int>(i) + 1;
-  }
-  return -1;
+  const size_t at = FoldedPattern(marker).FindIn(text);
+  return at == std::string_view::npos ? -1 : static_cast<int>(at) + 1;
 }
 
 FoldedPattern::FoldedPattern(std::string_view marker) {
@@ -113,6 +96,18 @@ size_t FoldedPattern::FindIn(std::string_view text, size_t from) const {
     const unsigned char end = bytes[at + m - 1];
     if (FoldAsciiUpper(end) == last && matchesAt(at)) return at;
     at += shift_[end];
+  }
+  return std::string_view::npos;
+}
+
+// An occurrence that begins inside a two-byte character is passed over; character starts are counted
+// forward from the text's start only when an occurrence needs it.
+size_t FoldedPattern::FindAtCharacterStart(std::string_view text) const {
+  size_t characterStart = 0;
+  for (size_t at = FindIn(text); at != std::string_view::npos; at = FindIn(text, at + 1)) {
+    while (characterStart < at)
+      characterStart += CharacterWidth(static_cast<unsigned char>(text[characterStart]));
+    if (characterStart == at) return at;
   }
   return std::string_view::npos;
 }

@@ -31,6 +31,8 @@ class FoldedPattern {
   explicit FoldedPattern(std::string_view marker);
   // The first occurrence at or after from, npos when there is none or the marker is empty.
   size_t FindIn(std::string_view text, size_t from = 0) const;
+  // The first occurrence that begins at the start of a character of a GBK text, as Find counts them.
+  size_t FindAtCharacterStart(std::string_view text) const;
   size_t size() const { return folded_.size(); }
 
  private:

@@ -206,7 +206,9 @@ TEST(GbkToUtf8, LongTextsComeOutWholeHoweverMuchTheyGrow) {
         utf8 += c.utf8Piece;
       }
       ASSERT_EQ(GbkToUtf8(gbk), utf8) << c.utf8Piece << " times " << count;
-      if (c.gbkPiece.find('\xFF') == std::string::npos) EXPECT_EQ(Utf8ToGbk(utf8), gbk);
+      if (c.gbkPiece.find('\xFF') == std::string::npos) {
+        EXPECT_EQ(Utf8ToGbk(utf8), gbk);
+      }
     }
   }
 }
