@@ -1,6 +1,7 @@
-// Extraction at scale: ExtractModInfo and then ExtractPreviewAddresses over 5,000 stored pages of about
-// 150 KB whose markers sit near the end, beside `cat` of the same files with a warm cache, measured in the
-// same run. The window double's pauses return at once, so the times are work only.
+// Extraction at scale: ExtractModInfo and then ExtractPreviewAddresses over 5,000 stored pages, beside `cat`
+// of the same files with a warm cache, measured in the same run: once in the older layout (about 150 KB,
+// markers near the end), once in today's (about 110 KB). The window double's pauses return at once, so the
+// times are work only.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -8,12 +9,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "BenchClock.h"
 #include "FakeModList.h"
 #include "FakeWindow.h"
 #include "TempDir.h"
+#include "TodaysPages.h"
 #include "workshop/ModInfo.h"
 #include "workshop/PreviewAddress.h"
 
@@ -51,9 +54,8 @@ std::string MakePage(int n) {
   return page + "</html>\n";
 }
 
-}  // namespace
-
-int main() {
+// One extraction run over kPages pages made by makePage, beside cat of the same files.
+void Measure(const char* layout, const std::function<std::string(int)>& makePage) {
   constexpr int kPages = 5'000;
   TempDir program;
   TempDir workshop;
@@ -68,16 +70,20 @@ int main() {
   table.Open(workspace.TablePath());
   std::string listFile = (workshop.path() / "pages.txt").string();
   std::ofstream names(listFile);
+  std::size_t bytes = 0;
   for (int r = 1; r <= kPages; ++r) {
     const std::string id = std::to_string(100000 + r);
     table.AddRecord(r, id);
     list.AddRow({std::to_string(r), id});
-    workshop.WriteFile(id + "/" + id + ".info.txt", MakePage(r));
+    const std::string page = makePage(r);
+    bytes += page.size();
+    workshop.WriteFile(id + "/" + id + ".info.txt", page);
     names << (workshop.path() / id / (id + ".info.txt")).string() << '\n';
   }
   names.close();
   table.CloseAll();
-  std::printf("set-up: %d pages in %.0f ms\n", kPages, MsSince(start));
+  std::printf("-- %s: %d pages of %zu KB on average, set up in %.0f ms\n", layout, kPages,
+              bytes / kPages / 1024, MsSince(start));
 
   // cat of every page, twice: the first warms the cache, the second is the reference.
   const std::string cat = "xargs cat < '" + listFile + "' > /dev/null";
@@ -96,8 +102,10 @@ int main() {
   table.Open(workspace.TablePath());
   table.GoTo(kPages);
   const bool filled = !table.ReadText(quorvane::index::kAuthor).empty() &&
+                      !table.ReadText(quorvane::index::kName).empty() &&
                       !table.ReadText(quorvane::index::kPreviewUrl).empty() &&
-                      !table.ReadText(quorvane::index::kFirstDescription).empty();
+                      !table.ReadText(quorvane::index::kFirstDescription).empty() &&
+                      !table.ReadBool(quorvane::index::kInvalid);
   table.CloseAll();
 
   std::printf("%-44s %9.1f ms\n", "ExtractModInfo", infoMs);
@@ -105,6 +113,26 @@ int main() {
   std::printf("%-44s %9.1f ms\n", "cat of the same pages, warm (reference)", catMs);
   std::printf("%-44s %9.2fx  (target <= 2)\n", "both steps / cat", (infoMs + previewMs) / catMs);
   std::printf("%-44s %9s\n", "last record filled", filled ? "yes" : "NO");
+}
+
+}  // namespace
+
+int main() {
+  Measure("older layout", MakePage);
+  // Today's layout, about 110 KB: the older markers are absent, so each is looked for over the whole page
+  // before today's reader is asked.
+  Measure("today's layout", [](int n) {
+    quorvane::testing::TodaysPage page{
+        "Mod number " + std::to_string(n),
+        {"Author " + std::to_string(n % 97) + " &amp; Co", "Helper"},
+        "",
+        "https://images.steamusercontent.com/ugc/" + std::to_string(n) +
+            "/0123456789ABCDEF0123456789ABCDEF01234567/?imw=512&amp;&amp;ima=fit&amp;"
+            "impolicy=Letterbox&amp;imcolor=%23000000&amp;letterbox=false"};
+    for (int i = 0; i < 40; ++i) page.description += "A line of the description.<br>";
+    page.fillTo = 110 * 1024;
+    return page.Html();
+  });
   std::printf("%-44s %9ld MB\n", "peak RSS", PeakRssMb());
   return 0;
 }

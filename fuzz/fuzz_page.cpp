@@ -8,6 +8,7 @@
 #include "text/Encoding.h"
 #include "text/Text.h"
 #include "workshop/PageCuts.h"
+#include "workshop/TodaysLayout.h"
 
 using namespace quorvane;
 using text::FindBytes;
@@ -59,17 +60,20 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
   const workshop::ModInfoCuts cuts = workshop::CutModInfo(page);
 
   const long long author = FirstHolding(lines, "<div class=\"linkAuthor\">");
-  Check(cuts.hasAuthorBlock == (author >= 0));
+  // Today's creators' panel counts only where the older author block is absent.
+  const long long creator = FirstHolding(lines, "<div class=\"friendBlockContent\">");
+  Check(cuts.hasAuthorBlock == (author >= 0 || creator >= 0));
   if (author >= 0) {
     const std::string_view line = lines[author];
     const int p = FindBytes(line, "appid=255710\">");
     if (p > 0) Check(cuts.author == Utf8ToGbk(Mid(line, p + 14, Len(line) - p - 29)));
-  } else {
+  } else if (creator < 0) {
     Check(cuts.author.empty());
   }
 
   const long long title = FirstHolding(lines, "<title>Steam Workshop :: ");
-  Check(cuts.name.has_value() == (title >= 0));
+  const long long titleDiv = FirstHolding(lines, "<div class=\"workshopItemTitle\">");
+  Check(cuts.name.has_value() == (title >= 0 || titleDiv >= 0));
   if (title >= 0) Check(*cuts.name == Utf8ToGbk(Mid(lines[title], 26, Len(lines[title]) - 33)));
 
   const long long marker = FirstHolding(lines, "<div class=\"detailBox altFooter\">");
@@ -93,12 +97,26 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     if (cut) Check(cut->find('\0') == Text::npos);
   }
 
-  // The preview line opens with its marker; the address is the page's own bytes.
+  // The preview line opens with its marker; the address is the page's own bytes. Only without such a line,
+  // today's indented line counts, its address up to the closing quote with entities decoded.
   constexpr std::string_view kPreview = "<link rel=\"image_src\" href=\"";
+  auto opensWith = [&](std::string_view line) {
+    return line.size() >= kPreview.size() && FindBytes(line.substr(0, kPreview.size()), kPreview) == 1;
+  };
   std::optional<Text> address;
   for (std::string_view line : lines) {
-    if (line.size() >= kPreview.size() && FindBytes(line.substr(0, kPreview.size()), kPreview) == 1) {
+    if (opensWith(line)) {
       address = Mid(line, 29, Len(line) - 48);
+      break;
+    }
+  }
+  if (!address) {
+    for (std::string_view line : lines) {
+      const size_t blanks = line.find_first_not_of(" \t");
+      if (blanks == std::string_view::npos || !opensWith(line.substr(blanks))) continue;
+      const std::string_view rest = line.substr(blanks + kPreview.size());
+      const size_t quote = rest.find('"');
+      if (quote != std::string_view::npos) address = workshop::DecodeHtmlEntities(rest.substr(0, quote));
       break;
     }
   }

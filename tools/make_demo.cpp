@@ -1,6 +1,7 @@
 // Lays out a demo workspace for a first run without Steam: a program folder with an indexed table and a
-// settings file, and a Workshop folder of a dozen items, each with a stored page in the Workshop page layout
-// the extraction reads, a generated preview picture and a few nested sub-folders.
+// settings file, and a Workshop folder of a dozen items, each with a stored page, a generated preview
+// picture and a few nested sub-folders. The pages come in both layouts the extraction reads (the older one
+// and today's), and one is the error page Steam serves for an item that is gone.
 //
 //   make_demo <demo folder>     (the program is copied there by scripts/run --demo)
 #include <QColor>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "TodaysPages.h"
 #include "index/ModIndex.h"
 #include "index/Workspace.h"
 #include "text/Encoding.h"
@@ -24,12 +26,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+enum class Layout { kOlder, kToday, kChineseToday, kGone };
+
 struct DemoMod {
   const char* id;
-  const char* name;
-  const char* author;
+  const char* name;         // as the page writes it (today's pages escape HTML)
+  const char* author;       // the same
   const char* description;  // keeps the page's markup, "<br>" line breaks included
   unsigned color;
+  Layout layout = Layout::kOlder;
 };
 
 const std::vector<DemoMod> kMods = {
@@ -39,14 +44,16 @@ const std::vector<DemoMod> kMods = {
     {"400003", "Park Life Benches", "Ann", "Twelve benches for parks and plazas.", 0x4caf50},
     {"400004", "Tram Stops Plus", "Bobby", "Tram stops that fit narrow streets.<br>Needs the tram DLC.",
      0x9c27b0},
-    {"400005", "水岸步道", "小林", "沿河步道资源包。<br>包含十二种护栏。", 0x00897b},
-    {"400006", "Night Lights", "xBOBx", "Warmer street lights at night.", 0xf4b400},
-    {"400007", "Harbor Cranes", "Cleo", "Animated cranes for cargo harbors.<br><br>Two sizes.", 0x607d8b},
-    {"400008", "Bike Lanes Everywhere", "Ann", "Adds painted bike lanes to six road types.", 0xe53935},
+    {"400005", "水岸步道", "小林", "沿河步道资源包。<br>包含十二种护栏。", 0x00897b, Layout::kChineseToday},
+    {"400006", "Night Lights", "xBOBx", "Warmer street lights at night.", 0xf4b400, Layout::kToday},
+    {"400007", "Harbor Cranes &amp; Docks", "Cleo", "Animated cranes for cargo harbors.<br><br>Two sizes.",
+     0x607d8b, Layout::kToday},
+    {"400008", "Bike Lanes Everywhere", "Ann &#39;A&#39;", "Adds painted bike lanes to six road types.",
+     0xe53935, Layout::kToday},
     {"400009", "Old Town Houses", "Dmitri", "Growable row houses, levels 1 to 5.", 0x795548},
     {"400010", "Snowy Pines", "Cleo", "Pine trees with snow on their branches.", 0x2e7d32},
     {"400011", "Metro Depot", "Eve", "A compact metro depot for tight spaces.", 0x3949ab},
-    {"400012", "Removed Item", "", "", 0x9e9e9e},  // a page without the author block: marked invalid
+    {"400012", "Removed Item", "", "", 0x9e9e9e, Layout::kGone},  // Steam's error page: marked invalid
 };
 
 void WriteFile(const fs::path& file, const std::string& content) {
@@ -56,6 +63,17 @@ void WriteFile(const fs::path& file, const std::string& content) {
 
 // The markers and the bytes around them are what the extraction cuts at.
 std::string PageFor(const DemoMod& mod, const std::string& previewBase) {
+  if (mod.layout == Layout::kGone) return quorvane::testing::SteamErrorPage();
+  if (mod.layout != Layout::kOlder) {
+    quorvane::testing::TodaysPage page{mod.name,
+                                       {mod.author},
+                                       mod.description,
+                                       previewBase +
+                                           "?imw=512&amp;&amp;ima=fit&amp;impolicy=Letterbox&amp;"
+                                           "imcolor=%23000000&amp;letterbox=false"};
+    if (mod.layout == Layout::kChineseToday) page.titlePrefix = "Steam 创意工坊";
+    return page.Html();
+  }
   std::string page = "<!DOCTYPE html>\n<html>\n<head>\n";
   page += std::string("<title>Steam Workshop :: ") + mod.name + "</title>\n";
   page += "<link rel=\"image_src\" href=\"" + previewBase + "\"><!-- preview -->  \n";
@@ -82,7 +100,7 @@ bool WritePreview(const fs::path& file, const DemoMod& mod) {
   font.setBold(true);
   painter.setFont(font);
   painter.drawText(image.rect().adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap,
-                   QString::fromUtf8(mod.name));
+                   QString::fromUtf8(mod.name).replace(QStringLiteral("&amp;"), QStringLiteral("&")));
   painter.end();
   return image.save(QString::fromStdString(file.string()), "JPG", 85);
 }
@@ -134,7 +152,7 @@ int main(int argc, char** argv) {
   index.CloseAll();
 
   const std::string settings =
-      text::FromNativePath(workshop) + "\r\n" + std::string(index::kDefaultPagePrefix) + "\r\n";
+      text::FromNativePath(workshop) + "\r\n" + std::string(index::kTodaysPagePrefix) + "\r\n";
   WriteFile(demo / "CSLinfo.txt", settings);
   std::printf("make_demo: %zu items under %s\n", kMods.size(), workshop.string().c_str());
   return 0;

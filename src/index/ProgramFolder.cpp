@@ -256,7 +256,7 @@ fs::path UsualWorkshopFolder() {
 }
 
 Text SettingsText(const Text& workshopFolder) {
-  return workshopFolder + "\r\n" + std::string(kDefaultPagePrefix) + "\r\n";
+  return workshopFolder + "\r\n" + std::string(kTodaysPagePrefix) + "\r\n";
 }
 
 bool WriteNewFile(const fs::path& path, std::string_view bytes, std::string* error) {

@@ -9,7 +9,12 @@
 namespace quorvane::index {
 
 // The page-address prefix pages are fetched from when the prefix box is empty.
-inline constexpr std::string_view kDefaultPagePrefix = "http://steamcommunity.com//sharedfiles/filedetails/?id=";
+inline constexpr std::string_view kDefaultPagePrefix =
+    "http://steamcommunity.com//sharedfiles/filedetails/?id=";
+// The address the Workshop serves its item pages from today (over TLS, one slash): what a new settings file
+// gives on line 2.
+inline constexpr std::string_view kTodaysPagePrefix =
+    "https://steamcommunity.com/sharedfiles/filedetails/?id=";
 // What the Workshop folder box holds until the settings file is read.
 inline constexpr std::string_view kDefaultWorkshopFolder = "F:\\Steam\\SteamApps\\workshop\\content\\255710";
 

@@ -15,6 +15,11 @@ bool AsksToBackOff(const HttpResult& result) {
   return result.Complete() && (result.status == 429 || result.status == 503);
 }
 
+text::Text RefusalNote() {
+  return text::Gbk(
+      "\r\nSteam一再拒绝请求（429或503），本次已提前停止。请稍后再试，没有下载到的下次会接着下载。");
+}
+
 struct FetchPool::Active {
   Active(Job j, int a, const HttpLimits& limits) : job(std::move(j)), attempt(a), transfer(job.url, limits) {}
   Job job;
@@ -35,7 +40,7 @@ FetchPool::~FetchPool() {
 }
 
 void FetchPool::Submit(Job job) {
-  queued_.emplace_back(std::move(job), 0);
+  queued_.push_back({std::move(job), 0, std::nullopt});
 }
 
 int FetchPool::SlotLimit(long long now) const {
@@ -57,9 +62,9 @@ void FetchPool::Start(Job job, int attempt) {
 
 bool FetchPool::StartNext(const JobSource& source) {
   if (!queued_.empty()) {
-    auto [job, attempt] = std::move(queued_.front());
+    Queued next = std::move(queued_.front());
     queued_.pop_front();
-    Start(std::move(job), attempt);
+    Start(std::move(next.job), next.attempt);
     return true;
   }
   if (sourceDone_) return false;
@@ -85,18 +90,31 @@ void FetchPool::CollectFinished() {
     curl_multi_remove_handle(multi_, finished->transfer.handle());
     HttpResult result = finished->transfer.Finish(code);
     if (AsksToBackOff(result)) {
+      if (++refusalsInRow_ >= options_.backOff.refusalsBeforeGivingUp) gaveUp_ = true;
       const long long asked =
           result.retryAfterSeconds >= 0 ? result.retryAfterSeconds * 1000LL : options_.backOff.defaultMs;
       const long long now = window_.TickMs();
       pauseUntilMs_ = std::max(pauseUntilMs_, now + std::min(asked, options_.backOff.capMs));
       slowUntilMs_ = pauseUntilMs_ + options_.backOff.slowMs;
-      if (finished->attempt < options_.backOff.retries) {
-        // Asked again first, once the pause is over.
-        queued_.emplace_front(std::move(finished->job), finished->attempt + 1);
+      const int retries = finished->job.retries >= 0 ? finished->job.retries : options_.backOff.retries;
+      if (!gaveUp_ && finished->attempt < retries) {
+        // Asked again first, once the pause is over. A refusal page can be large and is never needed.
+        result.body.clear();
+        queued_.push_front({std::move(finished->job), finished->attempt + 1, std::move(result)});
         continue;
       }
+    } else if (result.Complete()) {
+      refusalsInRow_ = 0;
     }
     if (finished->job.done) finished->job.done(std::move(result));
+  }
+}
+
+void FetchPool::AnswerQueuedRefusals() {
+  std::deque<Queued> queued = std::move(queued_);
+  queued_.clear();
+  for (Queued& waiting : queued) {
+    if (waiting.refusal && waiting.job.done) waiting.job.done(std::move(*waiting.refusal));
   }
 }
 
@@ -113,13 +131,17 @@ void FetchPool::Run(const JobSource& source) {
       return;
     }
     long long now = window_.TickMs();
-    while (now >= pauseUntilMs_ && static_cast<int>(active_.size()) < SlotLimit(now) &&
+    while (!gaveUp_ && now >= pauseUntilMs_ && static_cast<int>(active_.size()) < SlotLimit(now) &&
            !window_.StopRequested()) {
       if (!StartNext(source)) break;
       now = window_.TickMs();
     }
     if (window_.StopRequested()) continue;
     if (active_.empty()) {
+      if (gaveUp_) {
+        AnswerQueuedRefusals();
+        return;
+      }
       if (queued_.empty() && sourceDone_) return;
       if (now < pauseUntilMs_) {
         // Nothing in flight: wait out the pause with the window answering.

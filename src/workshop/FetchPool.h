@@ -1,6 +1,7 @@
 // Several transfers at once in one curl multi handle, driven from the UI thread: between short waits on
 // the network the window's pending events run, so the window repaints and answers during a run. A server
-// that answers 429 or 503 is given the pause it asks for and then one transfer at a time for a while.
+// that answers 429 or 503 is given the pause it asks for and then one transfer at a time for a while; one
+// that keeps refusing is given up on, so that a run ends instead of asking again and again.
 #pragma once
 
 #include <curl/curl.h>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "text/Text.h"
 #include "window/Window.h"
 #include "workshop/HttpClient.h"
 
@@ -22,8 +24,12 @@ struct BackOff {
   long long capMs = 60'000;
   // After a pause, one transfer at a time until this long after it ended.
   long long slowMs = 60'000;
-  // How many times one request is asked again after a 429 or 503 before its answer is given up.
-  int retries = 2;
+  // How many times one request is asked again after a 429 or 503 before its answer is given up: a run never
+  // sends one request more than twice.
+  int retries = 1;
+  // After this many 429 or 503 answers in a row, with no other whole answer between them, no further request
+  // is started.
+  int refusalsBeforeGivingUp = 6;
 };
 
 struct FetchOptions {
@@ -35,12 +41,18 @@ struct FetchOptions {
 // True for the answers that say "try later": 429 and 503.
 bool AsksToBackOff(const HttpResult& result);
 
+// "\r\n" and the log's line for a run that ended early because Steam kept refusing requests.
+text::Text RefusalNote();
+
 class FetchPool {
  public:
   struct Job {
     std::string url;
-    // Called once with the answer; never called for a transfer abandoned at a stop request.
+    // Called once with the answer; never called for a transfer abandoned at a stop request, nor for a job
+    // not yet started when the pool gave up on a refusing server.
     std::function<void(HttpResult&&)> done;
+    // How many times a 429 or 503 is asked again; -1 for the pool's BackOff::retries.
+    int retries = -1;
   };
   // Gives the next job, or nothing once there are no more. Called whenever a transfer slot is free.
   using JobSource = std::function<std::optional<Job>()>;
@@ -54,12 +66,23 @@ class FetchPool {
   void Submit(Job job);
 
   // Runs until the source is exhausted and every transfer has finished, or until the user asks to stop:
-  // then no transfer is started and those in flight are abandoned.
+  // then no transfer is started and those in flight are abandoned. When the server keeps refusing, no
+  // transfer is started either; those in flight finish, and a job waiting to ask again after a refusal is
+  // given that refusal as its answer.
   void Run(const JobSource& source);
+
+  // Whether the run ended early because the server kept refusing.
+  bool GaveUpOnRefusals() const { return gaveUp_; }
 
  private:
   struct Active;
+  struct Queued {
+    Job job;
+    int attempt;                        // how many times it was already asked
+    std::optional<HttpResult> refusal;  // the answer that sent it back, for a job asked again
+  };
   bool StartNext(const JobSource& source);
+  void AnswerQueuedRefusals();
   void Start(Job job, int attempt);
   void CollectFinished();
   void AbandonAll();
@@ -68,9 +91,11 @@ class FetchPool {
   window::Window& window_;
   FetchOptions options_;
   CURLM* multi_;
-  std::deque<std::pair<Job, int>> queued_;  // job and how many times it was already asked
+  std::deque<Queued> queued_;
   std::deque<std::unique_ptr<Active>> active_;
   bool sourceDone_ = false;
+  int refusalsInRow_ = 0;
+  bool gaveUp_ = false;
   long long pauseUntilMs_ = 0;
   long long slowUntilMs_ = 0;
 };

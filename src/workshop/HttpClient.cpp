@@ -18,6 +18,8 @@ Transfer::Transfer(const std::string& url, const HttpLimits& limits) : maxBody_(
   EnsureCurlReady();
   easy_ = curl_easy_init();
   headers_ = curl_slist_append(headers_, "Accept: */*");
+  // Steam refuses item-page requests without a language with 429 after a request or two.
+  headers_ = curl_slist_append(headers_, "Accept-Language: en-US,en;q=0.9");
   headers_ = curl_slist_append(headers_, "Cache-Control: no-cache");
   headers_ = curl_slist_append(headers_, "Pragma: no-cache");
   curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());

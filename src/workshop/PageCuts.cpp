@@ -4,6 +4,7 @@
 
 #include "text/Encoding.h"
 #include "workshop/PageText.h"
+#include "workshop/TodaysLayout.h"
 
 namespace quorvane::workshop {
 namespace {
@@ -69,12 +70,20 @@ Text DescriptionOf(std::string_view line) {
 ModInfoCuts CutModInfo(std::string_view page, bool wantName, bool wantDescription) {
   const PageLines lines(page);
   ModInfoCuts cuts;
+  // Today's layout is read only where the older one's marker is absent.
   if (auto authorLine = lines.FirstLineHolding(kAuthorMarker)) {
     cuts.hasAuthorBlock = true;
     cuts.author = AuthorOf(lines.Text(*authorLine));
+  } else if (auto author = TodaysAuthor(lines)) {
+    cuts.hasAuthorBlock = true;
+    cuts.author = Utf8ToGbk(*author);
   }
   if (wantName) {
-    if (auto titleLine = lines.FirstLineHolding(kTitleMarker)) cuts.name = NameOf(lines.Text(*titleLine));
+    if (auto titleLine = lines.FirstLineHolding(kTitleMarker)) {
+      cuts.name = NameOf(lines.Text(*titleLine));
+    } else if (auto name = TodaysName(lines)) {
+      cuts.name = Utf8ToGbk(*name);
+    }
   }
   if (wantDescription) {
     if (auto markerLine = lines.FirstLineHolding(kDescriptionMarker)) {
@@ -94,7 +103,7 @@ ModInfoCuts CutModInfo(std::string_view page, bool wantName, bool wantDescriptio
 std::optional<Text> CutPreviewAddress(std::string_view page) {
   const PageLines lines(page);
   const auto previewLine = lines.FirstLineStartingWith(kPreviewMarker);
-  if (!previewLine) return std::nullopt;
+  if (!previewLine) return TodaysPreviewAddress(lines, kPreviewMarker);
   const std::string_view line = lines.Text(*previewLine);
   return Mid(line, 29, Len(line) - 48);
 }

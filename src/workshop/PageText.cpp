@@ -21,11 +21,26 @@ PageLine PageLines::LineAround(std::size_t at) const {
   return line;
 }
 
-std::optional<PageLine> PageLines::FirstLineHolding(std::string_view marker) const {
+std::optional<PageLine> PageLines::FirstLineHolding(std::string_view marker, std::size_t from) const {
   // A marker holds no line feed, so its first occurrence lies in the first line that holds it.
-  const std::size_t at = Find(marker, 0);
+  const std::size_t at = Find(marker, from);
   if (at == std::string_view::npos) return std::nullopt;
   return LineAround(at);
+}
+
+std::optional<std::size_t> PageLines::FirstPosition(std::string_view marker, std::size_t from) const {
+  const std::size_t at = Find(marker, from);
+  if (at == std::string_view::npos) return std::nullopt;
+  return at;
+}
+
+std::optional<PageLine> PageLines::FirstLineStartingAfterBlanksWith(std::string_view marker) const {
+  for (std::size_t at = Find(marker, 0); at != std::string_view::npos; at = Find(marker, at + 1)) {
+    std::size_t lineStart = at;
+    while (lineStart > 0 && (page_[lineStart - 1] == ' ' || page_[lineStart - 1] == '\t')) --lineStart;
+    if (lineStart == 0 || page_[lineStart - 1] == '\n') return LineAround(at);
+  }
+  return std::nullopt;
 }
 
 std::optional<PageLine> PageLines::FirstLineStartingWith(std::string_view marker) const {

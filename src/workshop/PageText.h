@@ -19,8 +19,12 @@ class PageLines {
  public:
   explicit PageLines(std::string_view page) : page_(page) {}
 
-  // The first line that holds marker, letters A to Z compared without regard to case.
-  std::optional<PageLine> FirstLineHolding(std::string_view marker) const;
+  // The first line that holds marker at or after from, letters A to Z compared without regard to case.
+  std::optional<PageLine> FirstLineHolding(std::string_view marker, std::size_t from = 0) const;
+  // Where the first occurrence of marker at or after from begins, compared the same way.
+  std::optional<std::size_t> FirstPosition(std::string_view marker, std::size_t from = 0) const;
+  // The first line whose text begins with marker after nothing but blanks and tabs.
+  std::optional<PageLine> FirstLineStartingAfterBlanksWith(std::string_view marker) const;
   // The first line whose text begins with marker, compared the same way.
   std::optional<PageLine> FirstLineStartingWith(std::string_view marker) const;
   // The line after line, none once the page has ended.
@@ -29,6 +33,7 @@ class PageLines {
   std::string_view Text(const PageLine& line) const {
     return page_.substr(line.begin, line.end - line.begin);
   }
+  std::string_view Page() const { return page_; }
 
  private:
   // Position of the first occurrence of marker at or after from, npos when none.

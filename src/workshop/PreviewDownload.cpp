@@ -7,8 +7,24 @@
 namespace quorvane::workshop {
 namespace {
 
-constexpr std::string_view kFirstForm = "637x358.resizedimage";
-constexpr std::string_view kSecondForm = "512x0.resizedimage";
+using text::Text;
+
+// The three addresses tried for a stored address. The older image service sized a picture by a suffix
+// appended to the address; today's takes the size in the query, so an address that carries a query gets its
+// query replaced instead.
+struct AddressForms {
+  Text first;
+  Text second;
+  Text bare;
+};
+
+AddressForms FormsOf(const Text& address) {
+  const size_t query = address.find('?');
+  if (query == Text::npos) return {address + "637x358.resizedimage", address + "512x0.resizedimage", address};
+  const Text path = address.substr(0, query);
+  return {path + "?imw=637&imh=358&ima=fit&impolicy=Letterbox&imcolor=%23000000&letterbox=true",
+          path + "?imw=512&ima=fit&impolicy=Letterbox&imcolor=%23000000&letterbox=false", path};
+}
 
 // Only a whole 2xx answer is a picture worth keeping; anything else leaves the file empty, the state from
 // which later runs try the other address forms.
@@ -20,7 +36,6 @@ std::string_view PictureOf(const HttpResult& result) {
 
 void DownloadPreviews(index::Workspace& workspace, const FetchOptions& options) {
   using text::Gbk;
-  using text::Text;
 
   window::LongOperation operation(workspace.window);
   if (!operation) return;
@@ -37,18 +52,28 @@ void DownloadPreviews(index::Workspace& workspace, const FetchOptions& options) 
   long long firstDownloads = 0;
 
   FetchPool pool(workspace.window, options);
-  // The retry of an empty file: the second form, then, while the file is still empty, the bare address.
-  auto retry = [&](const Text& address, const Text& path) {
-    return FetchPool::Job{address + Text(kSecondForm), [&, address, path](HttpResult&& second) {
+  // The retry of an empty file: the second form, then, while the file is still empty, the bare address. The
+  // two are the item's two requests of this run, so neither is asked again after a refusal, and a refused
+  // second form is not followed by the bare address.
+  auto retry = [&](const AddressForms& forms, const Text& path) {
+    return FetchPool::Job{forms.second,
+                          [&, bare = forms.bare, path](HttpResult&& second) {
                             if (!PictureOf(second).empty() && WriteWholeFile(path, second.body)) {
                               progress.Done();
                               return;
                             }
-                            pool.Submit({address, [&, path](HttpResult&& bare) {
-                                           if (!PictureOf(bare).empty()) WriteWholeFile(path, bare.body);
+                            if (AsksToBackOff(second)) {
+                              progress.Done();
+                              return;
+                            }
+                            pool.Submit({bare,
+                                         [&, path](HttpResult&& last) {
+                                           if (!PictureOf(last).empty()) WriteWholeFile(path, last.body);
                                            progress.Done();
-                                         }});
-                          }};
+                                         },
+                                         0});
+                          },
+                          0};
   };
 
   int r = 0;
@@ -71,19 +96,19 @@ void DownloadPreviews(index::Workspace& workspace, const FetchOptions& options) 
           progress.Done();
           continue;
         }
-        return FetchPool::Job{address + Text(kFirstForm), [&, path](HttpResult&& result) {
+        return FetchPool::Job{FormsOf(address).first, [&, path](HttpResult&& result) {
                                 WriteWholeFile(path, PictureOf(result));
                                 progress.Done();
                               }};
       }
-      if (size == 0) return retry(address, path);
+      if (size == 0) return retry(FormsOf(address), path);
       progress.Done();
     }
     return std::nullopt;
   });
 
   const Text line = Gbk("下载预览图完成，共下载预览图") + text::Decimal(firstDownloads) + Gbk("个");
-  progress.Finish(line, Gbk("\r\n\r\n") + line);
+  progress.Finish(line, Gbk("\r\n\r\n") + line + (pool.GaveUpOnRefusals() ? RefusalNote() : Text()));
   table.CloseAll();
 }
 

@@ -119,8 +119,8 @@ TEST(SettingsFile, HoldsTheFolderAndThePrefixInGbkAndIsNeverWrittenOver) {
   const fs::path settings = dir.path() / "CSLinfo.txt";
   ASSERT_TRUE(WriteNewFile(settings, SettingsText(text::FromNativePath(folder))));
   EXPECT_EQ(dir.ReadFile("CSLinfo.txt"),
-            "/home/\xD3\xC3\xBB\xA7/Steam/steamapps/workshop/content/255710\r\n" +
-                std::string(kDefaultPagePrefix) + "\r\n");
+            "/home/\xD3\xC3\xBB\xA7/Steam/steamapps/workshop/content/255710\r\n"
+            "https://steamcommunity.com/sharedfiles/filedetails/?id=\r\n");
 
   std::string error;
   EXPECT_FALSE(WriteNewFile(settings, "other", &error));

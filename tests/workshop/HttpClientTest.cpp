@@ -10,7 +10,7 @@ namespace {
 using testing::LoopbackAnswer;
 using testing::LoopbackServer;
 
-TEST(HttpClient, SendsAnHttp10GetWithTheAgentAndNoCache) {
+TEST(HttpClient, SendsAnHttp10GetWithTheAgentALanguageAndNoCache) {
   LoopbackServer server;
   server.Answer("/page?id=1", LoopbackAnswer::Ok("hello"));
 
@@ -27,6 +27,8 @@ TEST(HttpClient, SendsAnHttp10GetWithTheAgentAndNoCache) {
   EXPECT_EQ(request.Header("User-Agent"), "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)");
   EXPECT_EQ(request.Header("Accept"), "*/*");
   EXPECT_EQ(request.HeaderCount("Accept"), 1);
+  EXPECT_EQ(request.Header("Accept-Language"), "en-US,en;q=0.9");
+  EXPECT_EQ(request.HeaderCount("Accept-Language"), 1);
   EXPECT_EQ(request.Header("Cache-Control"), "no-cache");
   EXPECT_EQ(request.Header("Pragma"), "no-cache");
 }

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "TodaysPages.h"
 #include "WorkshopFixture.h"
 
 namespace quorvane::workshop {
@@ -184,6 +185,74 @@ TEST_F(ModInfoTest, CutsAuthorNameAndDescriptionAsTheMarkersPlaceThem) {
   }
   EXPECT_EQ(window.logEntries.back(),
             Gbk("\r\n\r\n获取MOD信息完成，共获取文档信息") + std::to_string(cases.size()) + Gbk("个"));
+}
+
+TEST_F(ModInfoTest, ReadsTodaysPagesWhereTheOlderMarkersAreAbsent) {
+  using testing::SteamErrorPage;
+  using testing::TodaysPage;
+  const TodaysPage english{"Road Kit", {"Alice"}, "Roads.<br>More roads.", ""};
+  TodaysPage crlf = english;
+  crlf.lineEnd = "\r\n";
+  TodaysPage chinese{"水岸步道", {"小林"}, "沿河步道。<br>护栏。", ""};
+  chinese.titlePrefix = "Steam 创意工坊";
+  // An older page that also holds today's blocks: the older markers decide.
+  const std::string both = Page("Old Author", "Old Name", "old words") +
+                           TodaysPage{"New Name", {"New Author"}, "new words", ""}.Html();
+  const std::vector<PageCase> cases = {
+      {"today's page in English", english.Html(), "Road Kit", "Alice", false, {"Roads.<br>More roads."}},
+      {"entities in name and author",
+       TodaysPage{"Tom &amp; Jerry&#39;s &lt;Bus&gt; &#x4E2D;", {"A&amp;B &quot;Q&quot;"}, "D", ""}.Html(),
+       Gbk("Tom & Jerry's <Bus> 中"),
+       "A&B \"Q\"",
+       false,
+       {"D"}},
+      {"two creators: the publisher",
+       TodaysPage{"Duo", {"Publisher", "Helper"}, "D", ""}.Html(),
+       "Duo",
+       "Publisher",
+       false,
+       {"D"}},
+      {"a Chinese page", chinese.Html(), Gbk("水岸步道"), Gbk("小林"), false, {Gbk("沿河步道。<br>护栏。")}},
+      {"CRLF", crlf.Html(), "Road Kit", "Alice", false, {"Roads.<br>More roads."}},
+      {"an emoji in the name",
+       TodaysPage{"Smile \xF0\x9F\x98\x80", {"A"}, "D", ""}.Html(),
+       "Smile \x94\x39\xFC\x36",
+       "A",
+       false,
+       {"D"}},
+      {"no creator: invalid", TodaysPage{"Alone", {}, "D", ""}.Html(), "Alone", "", true, {"D"}},
+      {"Steam's error page", SteamErrorPage(), "", "", true, {}},
+      {"the older page beside it",
+       Page("Alice", "Road Kit", "Roads."),
+       "Road Kit",
+       "Alice",
+       false,
+       {"Roads."}},
+      {"an older page holding today's blocks too", both, "Old Name", "Old Author", false, {"old words"}},
+      {"the name on the friend block's own line",
+       "<div class=\"friendBlockContent\">  Zed &amp; Co<br><span>Online</span>\n",
+       "",
+       "Zed & Co",
+       false,
+       {}},
+  };
+  std::vector<Mod> mods;
+  for (size_t i = 0; i < cases.size(); ++i) mods.push_back({std::to_string(100 + i)});
+  AddMods(mods);
+  for (size_t i = 0; i < cases.size(); ++i) workshop.WriteFile(PageOf(mods[i].id), cases[i].page);
+
+  ExtractModInfo(workspace);
+
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    std::vector<Text> expected = {cases[i].name, cases[i].author, Gbk(cases[i].invalid ? "真" : "假")};
+    for (int p = 0; p < index::kDescriptionPieces; ++p) {
+      expected.push_back(p < static_cast<int>(cases[i].pieces.size()) ? cases[i].pieces[p] : Text());
+    }
+    const int r = static_cast<int>(i) + 1;
+    EXPECT_EQ(Stored(r), expected);
+    EXPECT_EQ(Shown(r), expected);
+  }
 }
 
 TEST_F(ModInfoTest, CarriageReturnsBeforeLineFeedsChangeNothing) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <map>
 #include <numeric>
 
 #include "LoopbackServer.h"
@@ -65,6 +66,9 @@ TEST_F(PageDownloadTest, FetchesEachCandidateOnceAndReportsTheCount) {
   EXPECT_GT(window.pendingEventRuns, 0);
   EXPECT_THAT(window.pumps, ElementsAre(1000));
   EXPECT_THAT(FilesIn("101"), ElementsAre("101.info.txt"));
+  // Steam refuses requests that name no language.
+  for (const auto& request : server.Requests())
+    EXPECT_EQ(request.Header("Accept-Language"), "en-US,en;q=0.9");
 }
 
 TEST_F(PageDownloadTest, StoresLastingAnswersOnlyAndTriesTheOthersAgainNextRun) {
@@ -198,6 +202,54 @@ TEST_F(PageDownloadTest, ARetryAfterIsWaitedOutOnTheWindowsClockThenAskedAgain) 
   EXPECT_GE(waited, 7000);
   EXPECT_LE(waited, 7200);
   EXPECT_EQ(window.logEntries.back(), Gbk("\r\n\r\n下载网页文档完成，共下载文档1个"));
+}
+
+TEST_F(PageDownloadTest, AServerThatKeepsRefusingEndsTheRunAndTheNextRunPicksUpWhatIsMissing) {
+  options.backOff = BackOff{};
+  std::vector<Mod> mods;
+  for (int i = 1; i <= 30; ++i) mods.push_back({std::to_string(900 + i)});
+  AddMods(mods);
+  // As Steam refuses: 429 with a large page and no Retry-After.
+  server.AnswerOthers(LoopbackAnswer::Status(429, std::string(300'000, 'r')));
+
+  DownloadPages(workspace, options);
+
+  std::map<std::string, int> asked;
+  for (const auto& request : server.Requests()) ++asked[request.target];
+  EXPECT_LT(asked.size(), mods.size());  // the run ended early
+  for (const auto& [target, times] : asked) EXPECT_LE(times, 2) << target;
+  for (const Mod& mod : mods) EXPECT_TRUE(FilesIn(mod.id).empty()) << mod.id;
+  const Text line = Gbk("下载网页文档完成，共下载文档0个，失败") + std::to_string(asked.size()) + Gbk("个");
+  EXPECT_EQ(window.progressLines.back(), line);
+  EXPECT_THAT(window.logEntries, ElementsAre(Gbk("\r\n\r\n") + line +
+                                             Gbk("\r\nSteam一再拒绝请求（429或503），本次已提前停止。请稍后再"
+                                                 "试，没有下载到的下次会接着下载。")));
+
+  server.AnswerOthers(LoopbackAnswer::Ok("a page"));
+  DownloadPages(workspace, options);
+  for (const Mod& mod : mods) EXPECT_EQ(workshop.ReadFile(PageOf(mod.id)), "a page") << mod.id;
+  EXPECT_EQ(window.logEntries.back(), Gbk("\r\n\r\n下载网页文档完成，共下载文档30个"));
+}
+
+TEST_F(PageDownloadTest, ARefusalNowAndThenIsAskedOnceMoreAndTheRunGoesOn) {
+  options.backOff = BackOff{};
+  std::vector<Mod> mods;
+  for (int i = 1; i <= 12; ++i) {
+    const Text id = std::to_string(950 + i);
+    mods.push_back({id});
+    if (i % 3 == 0) {
+      server.AnswerInTurn(Target(id), {LoopbackAnswer::Status(503), LoopbackAnswer::Ok("page of " + id)});
+    } else {
+      server.Answer(Target(id), LoopbackAnswer::Ok("page of " + id));
+    }
+  }
+  AddMods(mods);
+
+  DownloadPages(workspace, options);
+
+  for (const Mod& mod : mods) EXPECT_EQ(workshop.ReadFile(PageOf(mod.id)), "page of " + mod.id);
+  EXPECT_EQ(server.Requests().size(), 16u);
+  EXPECT_THAT(window.logEntries, ElementsAre(Gbk("\r\n\r\n下载网页文档完成，共下载文档12个")));
 }
 
 TEST_F(PageDownloadTest, ServesFourAtOnceAndKeepsEachPageWithItsMod) {

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "TodaysPages.h"
 #include "WorkshopFixture.h"
 
 namespace quorvane::workshop {
@@ -34,8 +35,26 @@ TEST_F(PreviewAddressTest, TakesTheAddressFromTheLineThatOpensWithTheMarker) {
        address, false},
       {"upper case, CRLF", "<HEAD>\r\n<LINK REL=\"IMAGE_SRC\" HREF=\"" + address + kLineEnd + "\r\n", address,
        false},
-      {"after a space", " " + std::string(kMarker) + address + kLineEnd + "\n", "", true},
-      {"after a tab", "\t" + std::string(kMarker) + address + kLineEnd + "\n", "", true},
+      // Indented, the line is read as today's pages write it: the address ends at its closing quote.
+      {"after a space", " " + std::string(kMarker) + address + kLineEnd + "\n", address, false},
+      {"after tabs, entities decoded", "\t\t" + std::string(kMarker) + address + "?a=1&amp;&amp;b=2\">\n",
+       address + "?a=1&&b=2", false},
+      {"a line opening with the marker wins over an earlier indented one",
+       "\t" + std::string(kMarker) + "indented\">\n" + kMarker + address + kLineEnd + "\n", address, false},
+      {"indented without a closing quote", "\t" + std::string(kMarker) + address + "\n", "", true},
+      {"after other text", "x " + std::string(kMarker) + address + kLineEnd + "\n", "", true},
+      {"today's page",
+       testing::TodaysPage{"N",
+                           {"A"},
+                           "D",
+                           "https://images.steamusercontent.com/ugc/12/" + std::string(40, 'A') +
+                               "/?imw=512&amp;&amp;ima=fit&amp;impolicy=Letterbox&amp;imcolor=%23000000&amp;"
+                               "letterbox=false"}
+           .Html(),
+       "https://images.steamusercontent.com/ugc/12/" + std::string(40, 'A') +
+           "/?imw=512&&ima=fit&impolicy=Letterbox&imcolor=%23000000&letterbox=false",
+       false},
+      {"Steam's error page", testing::SteamErrorPage(), "", true},
       {"the first of two lines", std::string(kMarker) + "one" + kLineEnd + "\n" + kMarker + "two" + kLineEnd,
        "one", false},
       {"no preview line", "<html></html>\n", "", true},
@@ -57,7 +76,8 @@ TEST_F(PreviewAddressTest, TakesTheAddressFromTheLineThatOpensWithTheMarker) {
     EXPECT_EQ(list.CellText(r - 1, 4), cases[i].address);
     EXPECT_EQ(list.CellText(r - 1, 5), flag);
   }
-  EXPECT_EQ(window.logEntries.back(), Gbk("\r\n\r\n获取预览图地址完成，共获取预览图地址7个"));
+  EXPECT_EQ(window.logEntries.back(),
+            Gbk("\r\n\r\n获取预览图地址完成，共获取预览图地址") + std::to_string(cases.size()) + Gbk("个"));
 }
 
 TEST_F(PreviewAddressTest, PassesOverFilledAndInvalidRecordsAndCountsOnlyOpenedPages) {

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
+
 #include "LoopbackServer.h"
 #include "WorkshopFixture.h"
 
@@ -93,6 +95,53 @@ TEST_F(PreviewDownloadTest, AFailedFetchLeavesAnEmptyFileNeverAnErrorPage) {
   EXPECT_EQ(server.Requests().size() - before, 8u);
   EXPECT_EQ(window.logEntries.back(), Gbk("\r\n\r\n下载预览图完成，共下载预览图0个"));
   EXPECT_EQ(window.progressLines.back(), Gbk("下载预览图完成，共下载预览图0个"));
+}
+
+TEST_F(PreviewDownloadTest, TodaysAddressesGetTheirSizesInTheQuery) {
+  const std::string query = "?imw=512&&ima=fit&impolicy=Letterbox&imcolor=%23000000&letterbox=false";
+  AddMods({{"1", false, "", "", server.Url("/ugc/1/" + query)},
+           {"2", false, "", "", server.Url("/ugc/2/" + query)}});
+  workshop.WriteFile(PreviewOf("2"), "");  // the first form failed in an older run
+  server.Answer("/ugc/1/?imw=637&imh=358&ima=fit&impolicy=Letterbox&imcolor=%23000000&letterbox=true",
+                LoopbackAnswer::Ok("picture 1"));
+  server.Answer("/ugc/2/?imw=512&ima=fit&impolicy=Letterbox&imcolor=%23000000&letterbox=false",
+                LoopbackAnswer::Status(404));
+  server.Answer("/ugc/2/", LoopbackAnswer::Ok("picture 2"));
+
+  DownloadPreviews(workspace);
+
+  EXPECT_EQ(workshop.ReadFile(PreviewOf("1")), "picture 1");
+  EXPECT_EQ(workshop.ReadFile(PreviewOf("2")), "picture 2");
+  std::vector<std::string> targets;
+  for (const auto& request : server.Requests()) targets.push_back(request.target);
+  std::sort(targets.begin(), targets.end());
+  EXPECT_THAT(
+      targets,
+      ElementsAre("/ugc/1/?imw=637&imh=358&ima=fit&impolicy=Letterbox&imcolor=%23000000&letterbox=true",
+                  "/ugc/2/", "/ugc/2/?imw=512&ima=fit&impolicy=Letterbox&imcolor=%23000000&letterbox=false"));
+}
+
+TEST_F(PreviewDownloadTest, AServerThatKeepsRefusingEndsTheRunWithAtMostTwoRequestsAnItem) {
+  std::vector<Mod> mods;
+  for (int i = 1; i <= 20; ++i) {
+    const Text id = std::to_string(i);
+    mods.push_back({id, false, "", "", Address(id)});
+  }
+  AddMods(mods);
+  // Half of them wait for a retry of an empty file: the second form, and the bare address only after it.
+  for (int i = 1; i <= 20; i += 2) workshop.WriteFile(PreviewOf(std::to_string(i)), "");
+  server.AnswerOthers(LoopbackAnswer::Status(429, "slow down"));
+
+  DownloadPreviews(workspace);
+
+  std::map<std::string, int> perItem;
+  for (const auto& request : server.Requests())
+    ++perItem[request.target.substr(0, request.target.find('/', 5))];
+  EXPECT_LT(perItem.size(), mods.size());
+  for (const auto& [item, times] : perItem) EXPECT_LE(times, 2) << item;
+  for (int i = 1; i <= 20; i += 2) EXPECT_EQ(workshop.ReadFile(PreviewOf(std::to_string(i))), "");
+  EXPECT_TRUE(window.logEntries.back().ends_with(
+      Gbk("\r\nSteam一再拒绝请求（429或503），本次已提前停止。请稍后再试，没有下载到的下次会接着下载。")));
 }
 
 TEST_F(PreviewDownloadTest, CancelChangesNothing) {

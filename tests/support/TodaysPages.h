@@ -1,0 +1,71 @@
+// Workshop item pages in the layout Steam serves today, written from what is known of that layout (not
+// copied from real pages): the title in the head as "<prefix>::NAME", the preview link indented with an
+// HTML-escaped query, the title div, the description block, and the "Created by" panel with one friend
+// block per creator. Shared by the tests, the benchmarks and the demo.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quorvane::testing {
+
+struct TodaysPage {
+  std::string name;                            // as the page writes it, HTML-escaped
+  std::vector<std::string> creators;           // the same; the publisher first
+  std::string description;                     // the description's inner HTML
+  std::string previewAddress;                  // the link's href as written (entities and all)
+  std::string titlePrefix = "Steam Workshop";  // translated on pages in other languages
+  std::string lineEnd = "\n";
+  // Markup is added around the blocks, in front of and behind them, until the page is about this long.
+  std::size_t fillTo = 0;
+
+  std::string Html() const {
+    const std::string& n = lineEnd;
+    std::string page = "<!DOCTYPE html>" + n + "<html class=\" responsive\" lang=\"en\">" + n + "<head>" + n;
+    page += "\t\t<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">" + n;
+    page += "\t\t<title>" + titlePrefix + "::" + name + "</title>" + n;
+    if (!previewAddress.empty()) page += "\t\t\t<link rel=\"image_src\" href=\"" + previewAddress + "\">" + n;
+    page += "</head>" + n + "<body class=\"responsive_page\">" + n;
+    const std::size_t half = fillTo > 0 ? fillTo / 2 : 0;
+    Fill(page, half);
+    page += "\t\t\t<div class=\"workshopItemTitle\">" + name + "</div>" + n;
+    page += "<div class=\"detailBox altFooter\">" + n;
+    page += "\t\t<div class=\"workshopItemDescriptionTitle\">Description</div>" + n;
+    page +=
+        "\t\t<div class=\"workshopItemDescription\" id=\"highlightContent\">" + description + "</div>" + n;
+    page += "</div>" + n;
+    page += "<div class=\"creatorsBlock\">" + n;
+    for (std::size_t i = 0; i < creators.size(); ++i) {
+      page += "\t\t<div class=\"friendBlock persona offline\" data-miniprofile=\"" +
+              std::to_string(1000 + i) + "\" >" + n;
+      page += "\t\t\t<a href=\"https://steamcommunity.com/id/creator" + std::to_string(i) +
+              "\" class=\"friendBlockLinkOverlay\"></a>" + n;
+      page += "\t\t\t<div class=\"friendBlockContent\">" + n;
+      page += "\t\t\t\t" + creators[i] + "<br>" + n;
+      page += "\t\t\t\t<span class=\"friendSmallText\">Offline</span>" + n;
+      page += "\t\t\t</div>" + n + "\t\t</div>" + n;
+    }
+    page += "</div>" + n;
+    Fill(page, fillTo);
+    return page + "</body>" + n + "</html>" + n;
+  }
+
+ private:
+  void Fill(std::string& page, std::size_t size) const {
+    const std::string filler =
+        "\t<div class=\"responsive_page_content\"><a href=\"https://example/x\">menu "
+        "item</a><span>text</span></div>" +
+        lineEnd;
+    while (page.size() < size) page += filler;
+  }
+};
+
+// What the Workshop answers, with status 200, for an item that is gone, hidden or never existed.
+inline std::string SteamErrorPage() {
+  return "<!DOCTYPE html>\n<html class=\" responsive\" lang=\"en\">\n<head>\n"
+         "\t\t<title>Steam Community :: Error</title>\n</head>\n<body>\n"
+         "\t<div id=\"message\">\n\t\t<h3>There was a problem accessing the item.  Please try again.</h3>\n"
+         "\t</div>\n</body>\n</html>\n";
+}
+
+}  // namespace quorvane::testing
