@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <climits>
 #include <random>
 #include <string>
@@ -171,7 +173,8 @@ TEST(FoldedPattern, AgreesWithAPlainReadingOnLongTexts) {
     const size_t from = random() % (text.size() + 2);
     const std::string foldedText = fold(text);
     const size_t expected = from > text.size() ? std::string::npos : foldedText.find(fold(marker), from);
-    ASSERT_EQ(FoldedPattern(marker).FindIn(text, from), expected) << marker << " in " << text << " from " << from;
+    ASSERT_EQ(FoldedPattern(marker).FindIn(text, from), expected)
+        << marker << " in " << text << " from " << from;
   }
 }
 
@@ -238,6 +241,49 @@ TEST(Encoding, RoundTripsEveryCharacterIncludingThoseOutsideGbk) {
   EXPECT_EQ(gbk.substr(0, 7), "Cities ");
   EXPECT_EQ(gbk.substr(7, 4), "\xB3\xC7\xCA\xD0");
   EXPECT_EQ(GbkToUtf8(gbk), utf8);
+}
+
+std::string Utf8Of(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+  } else if (c < 0x10000) {
+    out += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (c & 0x3F))};
+  } else {
+    out += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+            static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+  }
+  return out;
+}
+
+TEST(Encoding, EveryCodePointHasACodeAndReadsBack) {
+  // Six private-use characters stood in for characters outside the BMP; they read back as those.
+  const std::map<char32_t, char32_t> standIns = {{0xE816, 0x20087}, {0xE817, 0x20089}, {0xE818, 0x200CC},
+                                                 {0xE831, 0x215D7}, {0xE83B, 0x2298F}, {0xE855, 0x241FE}};
+  int failures = 0;
+  for (char32_t c = 1; c <= 0x10FFFF && failures < 10; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    const std::string utf8 = Utf8Of(c);
+    const Text gbk = Utf8ToGbk("x" + utf8);
+    const auto standIn = standIns.find(c);
+    const std::string back = "x" + (standIn == standIns.end() ? utf8 : Utf8Of(standIn->second));
+    if (gbk.size() < 2 || GbkToUtf8(gbk) != back || Utf8ToGbkLenient("x" + utf8) != gbk) {
+      ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << " gives " << gbk.size() - 1
+                    << " bytes";
+      ++failures;
+    }
+  }
+  // Within a text, beside other characters, the private-use codes keep their neighbours.
+  const std::string text =
+      "a\xEE\x9E\x8D\xE4\xB8\xAD\xEE\xA0\x96"
+      "b";  // a U+E78D 中 U+E816 b
+  EXPECT_EQ(Utf8ToGbk(text),
+            "a\x84\x31\x82\x36\xD6\xD0\xFE\x51"
+            "b");
+  EXPECT_EQ(GbkToUtf8(Utf8ToGbk(text)), "a\xEE\x9E\x8D\xE4\xB8\xAD" + Utf8Of(0x20087) + "b");
 }
 
 TEST(Paths, JoinWithTheNativeSeparatorAndConvertAtTheEdge) {
