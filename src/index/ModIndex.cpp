@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <system_error>
 
@@ -332,6 +333,8 @@ struct ModIndex::Impl {
   Statement byId;
   Statement bySerial;
   std::array<Statement, kFieldCount> write;
+  // Multi-field writes, by the mask of the fields they set.
+  std::map<unsigned, Statement> writeMany;
 
   ~Impl() { Close(); }
 
@@ -344,6 +347,7 @@ struct ModIndex::Impl {
     byId.Release();
     bySerial.Release();
     for (Statement& statement : write) statement.Release();
+    writeMany.clear();
     // Closing with a transaction open would roll back a write group.
     if (db && !sqlite3_get_autocommit(db)) Execute(db, "COMMIT", nullptr);
     // Another file at the name, not merely none: a file moved away may come back and need its log.
@@ -532,6 +536,35 @@ bool ModIndex::WriteField(int k, const Value& value) {
   Step step(statement);
   if (!step.Done() || sqlite3_changes(impl_->db) != 1) return false;
   if (impl_->row) (*impl_->row)[k - 1] = *converted;
+  return true;
+}
+
+bool ModIndex::WriteFields(long long record, const std::vector<FieldValue>& fields) {
+  if (!impl_->db || fields.empty()) return false;
+  unsigned mask = 0;
+  std::array<std::optional<Value>, kFieldCount> converted;
+  for (const auto& [k, value] : fields) {
+    if (k < 1 || k > kFieldCount) return false;
+    converted[k - 1] = ConvertForField(k, value);
+    if (!converted[k - 1]) return false;
+    mask |= 1u << (k - 1);
+  }
+  if (!impl_->FileStillThere()) return false;
+  sqlite3_stmt* statement =
+      impl_->writeMany[mask].Prepare(impl_->db, [mask] { return schema::UpdateFieldsSql(mask); });
+  if (!statement) return false;
+  int parameter = 0;
+  for (int k = 1; k <= kFieldCount; ++k) {
+    if (converted[k - 1] && !BindValue(statement, ++parameter, *converted[k - 1])) return false;
+  }
+  sqlite3_bind_int64(statement, parameter + 1, record);
+  Step step(statement);
+  if (!step.Done() || sqlite3_changes(impl_->db) != 1) return false;
+  if (impl_->row && impl_->current == record) {
+    for (int k = 1; k <= kFieldCount; ++k) {
+      if (converted[k - 1]) (*impl_->row)[k - 1] = std::move(*converted[k - 1]);
+    }
+  }
   return true;
 }
 

@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "text/Text.h"
 
@@ -71,6 +73,11 @@ class ModIndex {
   // Replaces field k of the current record. A number of the other number type is converted; any other
   // type mismatch is not written. Answers whether it was written.
   bool WriteField(int k, const Value& value);
+
+  // Replaces several fields of record `record` in one statement, whichever record is current: all of
+  // them or, when one of them does not fit its field's type or the record does not exist, none.
+  using FieldValue = std::pair<int, Value>;
+  bool WriteFields(long long record, const std::vector<FieldValue>& fields);
 
   // Writes that follow go into one transaction until CommitWriteGroup or CloseAll. A commit costs a lock
   // round and a journal write, so committing every write made a 20,000-folder index take seconds; long

@@ -78,6 +78,21 @@ inline std::string UpdateFieldSql(int k) {
   return std::string("UPDATE ") + kTableName + " SET " + Quoted(k) + " = ?1 WHERE rowid = ?2";
 }
 
+// The fields whose bits are set in fieldMask (bit k - 1 for field k), in field order, from ?1 on; the
+// record is the parameter after them.
+inline std::string UpdateFieldsSql(unsigned fieldMask) {
+  std::string sets;
+  int parameter = 0;
+  for (int k = 1; k <= kFieldCount; ++k) {
+    if (fieldMask & (1u << (k - 1))) {
+      if (parameter++ > 0) sets += ", ";
+      sets += Quoted(k) + " = ?" + std::to_string(parameter);
+    }
+  }
+  return std::string("UPDATE ") + kTableName + " SET " + sets + " WHERE rowid = ?" +
+         std::to_string(parameter + 1);
+}
+
 // One statement, so the next number is taken and used atomically even beside a second instance.
 inline std::string AppendSql() {
   std::string values = "coalesce(max(rowid), 0) + 1, ?1, ?2, X'', X'', X'', 0";

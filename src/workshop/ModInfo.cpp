@@ -14,22 +14,19 @@ using index::ModIndex;
 using text::Gbk;
 using text::Text;
 
-void ExtractFromPage(index::Workspace& workspace, int record, std::string_view page) {
-  ModIndex& table = workspace.table;
-  // The progress pause before may have let another handler move the table.
-  table.GoTo(record);
-  const bool wantName = table.ReadText(index::kName).empty();
-  const bool wantDescription = table.ReadText(index::kFirstDescription).empty();
+void ExtractFromPage(index::Workspace& workspace, int record, std::string_view page, bool wantName,
+                     bool wantDescription) {
   const ModInfoCuts cuts = CutModInfo(page, wantName, wantDescription);
-
-  WriteFieldAndCell(workspace, record, index::kAuthor, cuts.author);
-  WriteFieldAndCell(workspace, record, index::kInvalid, !cuts.hasAuthorBlock);
-  if (cuts.name) WriteFieldAndCell(workspace, record, index::kName, *cuts.name);
+  std::vector<ModIndex::FieldValue> fields = {{index::kAuthor, cuts.author},
+                                              {index::kInvalid, !cuts.hasAuthorBlock}};
+  if (cuts.name) fields.emplace_back(index::kName, *cuts.name);
   if (cuts.description) {
     for (int i = 0; i < index::kDescriptionPieces; ++i) {
-      WriteFieldAndCell(workspace, record, index::kFirstDescription + i, (*cuts.description)[i]);
+      fields.emplace_back(index::kFirstDescription + i, (*cuts.description)[i]);
     }
   }
+  // Written by record number: the progress pause before may have let another handler move the table.
+  WriteFieldsAndCells(workspace, record, fields);
 }
 
 }  // namespace
@@ -56,8 +53,10 @@ void ExtractModInfo(index::Workspace& workspace) {
       progress.Done();
       continue;
     }
+    const bool wantName = table.ReadText(index::kName).empty();
+    const bool wantDescription = table.ReadText(index::kFirstDescription).empty();
     progress.Item(ItemLine("正在获取MOD信息，序号：", table, id));
-    ExtractFromPage(workspace, r, page);
+    ExtractFromPage(workspace, r, page, wantName, wantDescription);
     ++extracted;
     progress.Done();
   }

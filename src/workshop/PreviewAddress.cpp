@@ -34,13 +34,9 @@ void ExtractPreviewAddresses(index::Workspace& workspace) {
       progress.Done();
       continue;
     }
-    if (const auto address = CutPreviewAddress(page)) {
-      WriteFieldAndCell(workspace, r, index::kPreviewUrl, *address);
-      WriteFieldAndCell(workspace, r, index::kInvalid, false);
-    } else {
-      WriteFieldAndCell(workspace, r, index::kPreviewUrl, Text());
-      WriteFieldAndCell(workspace, r, index::kInvalid, true);
-    }
+    const auto address = CutPreviewAddress(page);
+    WriteFieldsAndCells(workspace, r,
+                        {{index::kPreviewUrl, address.value_or(Text())}, {index::kInvalid, !address}});
     ++examined;
     progress.Done();
   }

@@ -14,10 +14,11 @@ text::Text ItemLine(const char* leadUtf8, index::ModIndex& table, const text::Te
          id;
 }
 
-void WriteFieldAndCell(index::Workspace& workspace, int record, int field, const index::Value& value) {
-  workspace.list.SetCellText(record - 1, field - 1, index::FieldText(value));
-  workspace.table.GoTo(record);
-  workspace.table.WriteField(field, value);
+void WriteFieldsAndCells(index::Workspace& workspace, int record,
+                         const std::vector<index::ModIndex::FieldValue>& fields) {
+  for (const auto& [field, value] : fields)
+    workspace.list.SetCellText(record - 1, field - 1, index::FieldText(value));
+  workspace.table.WriteFields(record, fields);
 }
 
 }  // namespace quorvane::workshop

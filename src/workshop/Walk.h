@@ -11,7 +11,9 @@ bool OpenTableOrSay(index::Workspace& workspace);
 // "<lead>" + serial + "，目录名：" + id: the line of one item.
 text::Text ItemLine(const char* leadUtf8, index::ModIndex& table, const text::Text& id);
 
-// Writes a field and the list cell showing it (column k - 1 of row record - 1).
-void WriteFieldAndCell(index::Workspace& workspace, int record, int field, const index::Value& value);
+// Writes fields of a record in one statement and the list cells showing them (column k - 1 of row
+// record - 1).
+void WriteFieldsAndCells(index::Workspace& workspace, int record,
+                         const std::vector<index::ModIndex::FieldValue>& fields);
 
 }  // namespace quorvane::workshop

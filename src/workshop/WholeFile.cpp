@@ -1,5 +1,13 @@
 #include "workshop/WholeFile.h"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
 #include <filesystem>
 #include <fstream>
 
@@ -41,9 +49,10 @@ long long FileSize(const text::Text& path) {
 
 bool ReadWholeFile(const text::Text& path, std::string& buffer) {
   const auto native = text::ToNativePath(path);
-  std::error_code error;
   // Only a regular file is a page: a folder in its place reports a size it does not hold, and a pipe or
   // a device would never end.
+#ifdef _WIN32
+  std::error_code error;
   if (!std::filesystem::is_regular_file(native, error)) return false;
   const auto size = std::filesystem::file_size(native, error);
   if (error) return false;
@@ -54,6 +63,31 @@ bool ReadWholeFile(const text::Text& path, std::string& buffer) {
   in.read(buffer.data(), static_cast<std::streamsize>(size));
   buffer.resize(static_cast<size_t>(in.gcount()));
   return !in.bad();
+#else
+  // One open and one status of what was opened: nothing can be swapped in between, and opening a pipe
+  // without waiting for a writer returns at once.
+  const int file = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (file < 0) return false;
+  struct stat status {};
+  if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(file);
+    return false;
+  }
+  // Resizing without clearing first spares zeroing a buffer that is reused page after page.
+  buffer.resize(static_cast<size_t>(status.st_size));
+  size_t got = 0;
+  bool failed = false;
+  while (got < buffer.size()) {
+    const ssize_t n = ::read(file, buffer.data() + got, buffer.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed = true;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(file);
+  buffer.resize(got);
+  return !failed;
+#endif
 }
 
 }  // namespace quorvane::workshop

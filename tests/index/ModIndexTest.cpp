@@ -148,6 +148,35 @@ TEST_F(ModIndexTest, WritesConvertBetweenNumbersAndRefuseOtherMismatches) {
   }
 }
 
+TEST_F(ModIndexTest, SeveralFieldsOfAnyRecordAreWrittenTogetherOrNotAtAll) {
+  AddRecords(3);
+  table.GoTo(1);
+  const Text piece(256, '\xB0');
+  EXPECT_TRUE(table.WriteFields(2, {{kAuthor, Text("Ann")}, {kInvalid, true}, {kFirstDescription + 7, piece}}));
+  EXPECT_EQ(table.CurrentRecord(), 1);
+  EXPECT_EQ(table.ReadText(kAuthor), "");  // the current record is not the one written
+  // One field of the wrong type, or a record that does not exist: nothing is written.
+  EXPECT_FALSE(table.WriteFields(3, {{kAuthor, Text("Bob")}, {kInvalid, Text("真")}}));
+  EXPECT_FALSE(table.WriteFields(4, {{kAuthor, Text("Cy")}}));
+  EXPECT_FALSE(table.WriteFields(3, {{kFieldCount + 1, Text("x")}}));
+  table.GoTo(2);
+  // Written to the current record, what it reads follows at once.
+  EXPECT_TRUE(table.WriteFields(2, {{kName, Text("Two")}}));
+  EXPECT_EQ(table.ReadText(kName), "Two");
+  table.CloseAll();
+
+  ModIndex reopened;
+  ASSERT_EQ(reopened.Open(path()), OpenResult::kOpened);
+  reopened.GoTo(2);
+  EXPECT_EQ(reopened.ReadText(kAuthor), "Ann");
+  EXPECT_EQ(reopened.ReadText(kName), "Two");
+  EXPECT_TRUE(reopened.ReadBool(kInvalid));
+  EXPECT_EQ(reopened.ReadText(kFirstDescription + 7), piece);
+  reopened.GoTo(3);
+  EXPECT_EQ(reopened.ReadText(kAuthor), "");
+  EXPECT_FALSE(reopened.ReadBool(kInvalid));
+}
+
 TEST_F(ModIndexTest, WhatIsWrittenIsOnDiskAfterReopening) {
   AddRecords(2);
   const Text description(256, '\xB0');
