@@ -163,6 +163,9 @@ void MainWindow::BuildControls() {
   noPreview->setText(QStringLiteral("无预览图！"));
   noPreview->setAlignment(Qt::AlignCenter);
   noPreview->setStyleSheet(QStringLiteral("color: #0000ff; text-decoration: underline;"));
+  // Start-up hides it before anything is shown; hidden from the start, the first frame does not show it
+  // either, however long the list takes to load.
+  noPreview->setVisible(false);
 
   MakeButton(indexing, QStringLiteral("按钮_新建索引"), QStringLiteral("新建索引"), 16, 24, 96, 24);
   MakeButton(indexing, QStringLiteral("按钮_追加索引"), QStringLiteral("追加索引"), 120, 24, 96, 24);

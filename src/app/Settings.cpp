@@ -1,5 +1,6 @@
 #include "app/Settings.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -38,7 +39,12 @@ Settings SettingsFromBytes(std::string_view bytes) {
 }
 
 Settings ReadSettings(const Text& path) {
-  std::ifstream file(text::ToNativePath(path), std::ios::binary);
+  // Only a regular file is read: opening a named pipe would wait for a writer for ever, and a folder or a
+  // device reads as a file that cannot be opened.
+  std::error_code error;
+  const auto native = text::ToNativePath(path);
+  if (!std::filesystem::is_regular_file(native, error)) return {};
+  std::ifstream file(native, std::ios::binary);
   if (!file) return {};
   // A read error (a folder in place of the file) ends the text as the end of the file would.
   std::string bytes;

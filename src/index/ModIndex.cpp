@@ -199,22 +199,22 @@ bool LooksLikeOurIndex(sqlite3* db, std::string* reason) {
   std::string error;
   const auto applicationId = IntegerPragma(db, "PRAGMA application_id", &error);
   if (!applicationId) {
-    *reason = "not a table file (" + error + ")";
+    *reason = text::Gbk("不是数据表文件");
     return false;
   }
   if (*applicationId != schema::kApplicationId) {
-    *reason = "not a Quorvane index file";
+    *reason = text::Gbk("不是本程序的索引表");
     return false;
   }
   const auto version = IntegerPragma(db, "PRAGMA user_version", &error);
   if (!version || *version != schema::kUserVersion) {
-    *reason = "an index file of an unknown version";
+    *reason = text::Gbk("索引表的版本不认识");
     return false;
   }
   sqlite3_stmt* columns = nullptr;
   const std::string sql = std::string("PRAGMA table_info(") + schema::kTableName + ")";
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &columns, nullptr) != SQLITE_OK) {
-    *reason = sqlite3_errmsg(db);
+    *reason = text::Gbk("索引表已损坏");
     return false;
   }
   int count = 0;
@@ -233,20 +233,68 @@ bool LooksLikeOurIndex(sqlite3* db, std::string* reason) {
   }
   sqlite3_finalize(columns);
   if (count != kFieldCount || !fieldsMatch) {
-    *reason = "the index file's fields are not the expected 14";
+    *reason = text::Gbk("索引表的字段不是应有的14个");
     return false;
   }
   // Every walk goes to records 1..count; a damaged or edited file whose last record number is not its
   // count would send it through millions of records that are not there.
   const auto dense = IntegerPragma(db, schema::DenseSql().c_str(), &error);
   if (!dense) {
-    *reason = "the index file is damaged (" + error + ")";
+    *reason = text::Gbk("索引表已损坏");
     return false;
   }
   if (*dense != 1) {
-    *reason = "the index file's records are not numbered 1 to n";
+    *reason = text::Gbk("索引表的记录没有从1起连续编号");
     return false;
   }
+  return true;
+}
+
+// The file as it was when its pages were last found sound, so that the full check runs once per state of
+// the file rather than at every open (the details pane opens the table at every click).
+struct CheckedState {
+  fs::path path;
+  std::uintmax_t size = 0;
+  fs::file_time_type written;
+  bool operator==(const CheckedState&) const = default;
+};
+
+std::optional<CheckedState> StateOf(const fs::path& path) {
+  std::error_code error;
+  CheckedState state{path, fs::file_size(path, error), {}};
+  if (error) return std::nullopt;
+  state.written = fs::last_write_time(path, error);
+  if (error) return std::nullopt;
+  return state;
+}
+
+// A damaged file can carry a sound header and table description and still send a write through millions
+// of pages that are not there: its pages are checked before anything may touch it. The header's free-page
+// list is checked every time (it is what a write walks); SQLite's page check once per state of the file.
+bool WholeAndSound(sqlite3* db, const fs::path& native, std::string* reason) {
+  std::string error;
+  const auto pages = IntegerPragma(db, "PRAGMA page_count", &error);
+  const auto freePages = IntegerPragma(db, "PRAGMA freelist_count", &error);
+  if (!pages || !freePages || *freePages < 0 || *freePages >= *pages) {
+    *reason = text::Gbk("索引表已损坏");
+    return false;
+  }
+  static std::optional<CheckedState> lastSound;
+  const auto state = StateOf(native);
+  if (state && lastSound == state) return true;
+  sqlite3_stmt* check = nullptr;
+  bool sound = false;
+  if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
+      sqlite3_step(check) == SQLITE_ROW) {
+    const auto* answer = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+    sound = answer && std::string_view(answer) == "ok";
+  }
+  sqlite3_finalize(check);
+  if (!sound) {
+    *reason = text::Gbk("索引表已损坏");
+    return false;
+  }
+  lastSound = state;
   return true;
 }
 
@@ -428,11 +476,11 @@ OpenResult ModIndex::Open(const Text& path) {
   std::error_code error;
   const fs::file_status status = fs::status(native, error);
   if (!fs::exists(status)) {
-    impl_->lastError = "the index file is missing";
+    impl_->lastError = text::Gbk("索引文件不存在");
     return OpenResult::kMissing;
   }
   if (!fs::is_regular_file(status)) {
-    impl_->lastError = "the index path is not a file";
+    impl_->lastError = text::Gbk("索引文件的位置上不是一个文件");
     return OpenResult::kNotAnIndex;
   }
   std::string reason;
@@ -442,18 +490,16 @@ OpenResult ModIndex::Open(const Text& path) {
     const int rc = sqlite3_open_v2(ImmutableUri(Utf8Path(native)).c_str(), &check,
                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-      reason = std::string("the index file cannot be opened (") +
-               (check ? sqlite3_errmsg(check) : "out of memory") + ")";
+      reason = text::Gbk("索引文件打不开");
     } else {
-      ours = LooksLikeOurIndex(check, &reason);
+      ours = LooksLikeOurIndex(check, &reason) && WholeAndSound(check, native, &reason);
     }
     sqlite3_close_v2(check);
   }
   sqlite3* db = nullptr;
   if (ours && sqlite3_open_v2(Utf8Path(native).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                               nullptr) != SQLITE_OK) {
-    reason =
-        std::string("the index file cannot be opened (") + (db ? sqlite3_errmsg(db) : "out of memory") + ")";
+    reason = text::Gbk("索引文件打不开");
     ours = false;
   }
   if (!ours) {

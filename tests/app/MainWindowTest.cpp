@@ -114,7 +114,7 @@ TEST_F(MainWindowTest, ControlSettingsAtStart) {
   EXPECT_FALSE(window.IsTicked(Control::ProgressCheck));
   EXPECT_FALSE(window.IsVisible(Control::ProgressBox));
   EXPECT_FALSE(Find("进度条")->isVisible());
-  EXPECT_TRUE(window.IsVisible(Control::NoPreviewLabel));
+  EXPECT_FALSE(window.IsVisible(Control::NoPreviewLabel));
   EXPECT_TRUE(Find<QLineEdit>("编辑框_创意工坊位置")->isReadOnly());
   EXPECT_FALSE(Find<QLineEdit>("编辑框_创意工坊页面")->isReadOnly());
   EXPECT_TRUE(Find<QLineEdit>("编辑框_复制框")->isReadOnly());

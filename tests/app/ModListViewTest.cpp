@@ -129,7 +129,8 @@ TEST_F(ModListViewTest, CellsKeepTheirTextsThroughAnyOrderOfWrites) {
     for (int row = 0; row < kRows; ++row) {
       Text joined;
       for (int column = 0; column < window::kColumnCount; ++column) {
-        ASSERT_EQ(list().CellText(row, column), expected[row][column]) << "row " << row << " column " << column;
+        ASSERT_EQ(list().CellText(row, column), expected[row][column])
+            << "row " << row << " column " << column;
         joined += expected[row][column];
       }
       ASSERT_EQ(list().JoinedCells(row, 0, 13, scratch), joined) << "row " << row;

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "TempDir.h"
 #include "app/Settings.h"
@@ -60,6 +63,13 @@ TEST(ReadSettingsTest, ReadsAFileAndGivesEmptyLinesForAFolderOrNothing) {
 
   const Settings missing = ReadSettings(text::JoinPath(dir.text(), "none.txt"));
   EXPECT_EQ(missing.workshopFolder, "");
+#ifndef _WIN32
+  // A named pipe that nothing writes to: opening it for reading would wait for ever.
+  ASSERT_EQ(::mkfifo((dir.path() / "pipe.txt").c_str(), 0600), 0);
+  const Settings pipe = ReadSettings(text::JoinPath(dir.text(), "pipe.txt"));
+  EXPECT_EQ(pipe.workshopFolder, "");
+  EXPECT_EQ(pipe.pagePrefix, "");
+#endif
 }
 
 }  // namespace

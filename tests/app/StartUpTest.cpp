@@ -1,4 +1,9 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "FakeModList.h"
 #include "FakeWindow.h"
@@ -133,11 +138,31 @@ TEST_F(StartUpTest, RefusesATableFileThatIsNotAnIndexAndLeavesItUntouched) {
     EXPECT_FALSE(Run());
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_NE(window.messages[0].find(TablePath()), std::string::npos);
-    EXPECT_NE(window.messages[0].find(Gbk("无法作为索引读取")), std::string::npos);
+    EXPECT_EQ(window.messages[0],
+              Gbk("索引文件 ") + TablePath() + Gbk(" 无法作为索引读取（不是数据表文件），现在将退出！"));
     EXPECT_EQ(processEnds, 1);
     EXPECT_EQ(dir.ReadFile("CSLmod.edb"), content);
     EXPECT_EQ(list.RowCount(), 0);
   }
+}
+
+TEST_F(StartUpTest, RefusesATableWithDamagedPagesNamingTheReasonInChinese) {
+  MakeSettings();
+  const std::filesystem::path damaged =
+      std::filesystem::path(QUORVANE_SOURCE_DIR) / "tests" / "data" / "damaged-table.edb";
+  std::filesystem::copy_file(damaged, dir.path() / "CSLmod.edb");
+
+  EXPECT_FALSE(Run());
+
+  EXPECT_THAT(window.messages,
+              ::testing::ElementsAre(Gbk("索引文件 ") + TablePath() +
+                                     Gbk(" 无法作为索引读取（索引表已损坏），现在将退出！")));
+  EXPECT_EQ(processEnds, 1);
+  EXPECT_EQ(list.RowCount(), 0);
+  std::ifstream original(damaged, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(dir.ReadFile("CSLmod.edb") == bytes);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "CSLmod.edb-wal"));
 }
 
 TEST_F(StartUpTest, BrowseWorkshopFolderTakesTheChosenFolderAndKeepsTheOldOneOnCancel) {

@@ -103,12 +103,37 @@ TEST_F(TableFaultsTest, ATableWhoseRecordsAreNotNumberedOneToNIsRefused) {
 
   ModIndex reader;
   EXPECT_EQ(reader.Open(workspace.TablePath()), OpenResult::kNotAnIndex);
-  EXPECT_THAT(reader.LastError(), ::testing::HasSubstr("numbered"));
+  EXPECT_THAT(reader.LastError(), ::testing::HasSubstr(text::Gbk("连续编号")));
   workshop::ExtractModInfo(workspace);
 
   EXPECT_THAT(window.messages, ::testing::ElementsAre(Gbk("无法打开索引表：") + workspace.TablePath()));
   EXPECT_TRUE(window.logEntries.empty());
   EXPECT_TRUE(FileBytes(TablePath()) == before);
+}
+
+// A table whose header and free-page list are damaged, found by fuzzing: it reads as an empty index but
+// sends a write through millions of pages. It is refused by every operation and never written.
+TEST_F(TableFaultsTest, ATableWithDamagedPagesIsRefusedByEveryOperationAndNeverWritten) {
+  fs::remove(TablePath());
+  fs::copy_file(fs::path(QUORVANE_SOURCE_DIR) / "tests" / "data" / "damaged-table.edb", TablePath());
+  const std::string before = FileBytes(TablePath());
+  workshop.MakeDir("123");
+
+  ModIndex reader;
+  EXPECT_EQ(reader.Open(workspace.TablePath()), OpenResult::kNotAnIndex);
+  EXPECT_EQ(reader.LastError(), Gbk("索引表已损坏"));
+  index::BuildNewIndex(workspace);
+  index::AppendIndex(workspace);
+  workshop::DownloadPages(workspace);
+  workshop::ExtractModInfo(workspace);
+  workshop::ExtractPreviewAddresses(workspace);
+  workshop::DownloadPreviews(workspace);
+
+  EXPECT_THAT(window.messages, ::testing::Each(::testing::HasSubstr(Gbk("无法打开索引表："))));
+  EXPECT_EQ(window.messages.size(), 6u);
+  EXPECT_TRUE(FileBytes(TablePath()) == before);
+  EXPECT_FALSE(fs::exists(TablePath().string() + "-wal"));
+  EXPECT_EQ(list.RowCount(), 0);
 }
 
 // The program folder removed while a step runs: the step ends with its summary, and neither the table nor
