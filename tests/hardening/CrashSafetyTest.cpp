@@ -1,6 +1,6 @@
-// The four retrieval steps killed with SIGKILL at random moments, again and again on one workspace: the
-// table stays sound, every file is whole or absent, and an uninterrupted run then ends where a run that
-// was never interrupted ends.
+// The four retrieval steps killed with SIGKILL at moments tied to their work, again and again on one
+// workspace: the table stays sound, every file is whole or absent, and an uninterrupted run then ends where a
+// run that was never interrupted ends.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,7 +8,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <random>
 
@@ -36,12 +38,6 @@ struct Install {
   Text TablePath() const { return text::JoinPath(program.text(), "CSLmod.edb"); }
 };
 
-long long NowNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
-}
-
 // Arms a timer whose signal is SIGKILL.
 void KillSelfAfter(long long ns) {
   sigevent event{};
@@ -50,69 +46,75 @@ void KillSelfAfter(long long ns) {
   timer_t timer;
   itimerspec when{};
   when.it_value.tv_sec = ns / 1'000'000'000;
-  when.it_value.tv_nsec = ns % 1'000'000'000;
+  when.it_value.tv_nsec = std::max(1LL, ns % 1'000'000'000);
   if (timer_create(CLOCK_MONOTONIC, &event, &timer) != 0 || timer_settime(timer, 0, &when, nullptr) != 0) {
     _exit(3);
   }
 }
 
 constexpr int kSteps = 4;
+// Every step reports at least this many points of work, whatever is left to do: the bar moves once for
+// each of the kMods records, done or passed over.
+constexpr int kPointsInEveryStep = kMods;
+// The longest wait after a point: longer than one item's work (a transfer, a page read and cut, a write and
+// its rename, a commit), so that the kill falls anywhere in it.
+constexpr long long kLongestDelayNs = 2'000'000;
 
-// Arms the kill at the start of one chosen step and times every step.
+// Kills the process a few microseconds after a chosen point of work in a chosen step. The points are where
+// the step tells the window of its work: the pause before an item and the bar moved after one. The moment is
+// tied to the work, not to a clock, so a run is killed in the middle of its work however slow the machine.
 class KillingWindow : public FakeWindow {
  public:
-  KillingWindow(int killStep, long long killAfterNs) : killStep_(killStep), killAfterNs_(killAfterNs) {}
+  KillingWindow(int killStep, int killAtPoint, long long delayNs)
+      : killStep_(killStep), killAtPoint_(killAtPoint), delayNs_(delayNs) {}
   bool BeginLongOperation() override {
-    if (step_ == killStep_) KillSelfAfter(killAfterNs_);
-    startedNs_ = NowNs();
+    ++step_;
+    points_ = 0;
     return FakeWindow::BeginLongOperation();
   }
-  void EndLongOperation() override {
-    if (step_ < kSteps) stepNs[step_++] = NowNs() - startedNs_;
-    FakeWindow::EndLongOperation();
+  void PumpEvents(int ms) override {
+    Point();
+    FakeWindow::PumpEvents(ms);
   }
-  long long stepNs[kSteps] = {};
+  void SetProgressBar(int done, int total) override {
+    Point();
+    FakeWindow::SetProgressBar(done, total);
+  }
 
  private:
+  void Point() {
+    if (step_ == killStep_ && ++points_ == killAtPoint_) KillSelfAfter(delayNs_);
+  }
   int killStep_;
-  long long killAfterNs_;
-  int step_ = 0;
-  long long startedNs_ = 0;
-};
-
-struct ChildRun {
-  int status = 0;
-  long long stepNs[kSteps] = {};  // how long each step took, when the run was not killed
+  int killAtPoint_;
+  long long delayNs_;
+  int step_ = -1;
+  int points_ = 0;
 };
 
 // The four steps in the order the user clicks them, in a process of their own, as the program runs them;
-// with killStep in 0..3 the process is killed killAfterNs after that step started.
-ChildRun RunStepsInChild(const Install& install, const std::string& prefix, int killStep = -1,
-                         long long killAfterNs = 0) {
-  int times[2];
-  if (pipe(times) != 0) return {-1, {}};
+// with killStep in 0..3 the process is killed delayNs after the killAtPoint-th point of that step.
+int RunStepsInChild(const Install& install, const std::string& prefix, int killStep = -1, int killAtPoint = 0,
+                    long long delayNs = 0) {
   const pid_t child = fork();
   if (child == 0) {
-    close(times[0]);
     ModIndex table;
     FakeModList list;
-    KillingWindow window(killStep, killAfterNs);
+    KillingWindow window(killStep, killAtPoint, delayNs);
     window.SetText(Control::WorkshopFolderBox, install.workshop.text());
     window.SetText(Control::PagePrefixBox, prefix);
+    // Ticked, each item is announced with a pause: a point right before its work.
+    window.SetTicked(Control::ProgressCheck, true);
     index::Workspace workspace{table, list, window, install.program.text()};
     workshop::DownloadPages(workspace);
     workshop::ExtractModInfo(workspace);
     workshop::ExtractPreviewAddresses(workspace);
     workshop::DownloadPreviews(workspace);
-    if (write(times[1], window.stepNs, sizeof window.stepNs) != sizeof window.stepNs) _exit(3);
     _exit(window.messages.empty() ? 0 : 4);
   }
-  close(times[1]);
-  ChildRun run;
-  waitpid(child, &run.status, 0);
-  if (read(times[0], run.stepNs, sizeof run.stepNs) != sizeof run.stepNs) std::fill_n(run.stepNs, kSteps, 0);
-  close(times[0]);
-  return run;
+  int status = -1;
+  waitpid(child, &status, 0);
+  return status;
 }
 
 class CrashSafetyTest : public ::testing::Test {
@@ -174,8 +176,7 @@ TEST_F(CrashSafetyTest, KilledAnywhereTwentyTimesThenRerunEndsAsAnUninterruptedR
 
   Install reference;
   Prepare(reference);
-  const ChildRun uninterrupted = RunStepsInChild(reference, prefix);
-  const int referenceStatus = uninterrupted.status;
+  const int referenceStatus = RunStepsInChild(reference, prefix);
   ASSERT_TRUE(WIFEXITED(referenceStatus) && WEXITSTATUS(referenceStatus) == 0) << referenceStatus;
   const auto expectedFields = AllFields(reference.TablePath());
   ASSERT_EQ(expectedFields.size(), static_cast<size_t>(kMods));
@@ -186,20 +187,22 @@ TEST_F(CrashSafetyTest, KilledAnywhereTwentyTimesThenRerunEndsAsAnUninterruptedR
 
   Install killed;
   Prepare(killed);
-  const unsigned seed = std::random_device()();
+  // A fixed seed, so that the test gives the same answer every time; another can be tried by hand.
+  const char* seedText = std::getenv("QUORVANE_CRASH_SEED");
+  const unsigned seed = seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : 20261212u;
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937_64 random(seed);
-  // Each run is killed in one of the steps, at a moment within the time that step took uninterrupted:
-  // in a transfer, a write, a rename or a commit.
   std::uniform_int_distribution<int> step(0, kSteps - 1);
+  std::uniform_int_distribution<int> point(1, kPointsInEveryStep);
+  std::uniform_int_distribution<long long> delay(0, kLongestDelayNs);
   int killedRuns = 0;
   for (int round = 0; round < kKills; ++round) {
     const int killStep = step(random);
-    const long long killAfterNs =
-        std::uniform_int_distribution<long long>(1, std::max(2LL, uninterrupted.stepNs[killStep]))(random);
-    const int status = RunStepsInChild(killed, prefix, killStep, killAfterNs).status;
-    SCOPED_TRACE("round " + std::to_string(round) + ", step " + std::to_string(killStep) + ", killed after " +
-                 std::to_string(killAfterNs) + " ns");
+    const int killAtPoint = point(random);
+    const long long delayNs = delay(random);
+    const int status = RunStepsInChild(killed, prefix, killStep, killAtPoint, delayNs);
+    SCOPED_TRACE("round " + std::to_string(round) + ", step " + std::to_string(killStep) + ", point " +
+                 std::to_string(killAtPoint) + ", then " + std::to_string(delayNs) + " ns");
     if (WIFSIGNALED(status)) {
       ASSERT_EQ(WTERMSIG(status), SIGKILL);
       ++killedRuns;
@@ -217,11 +220,10 @@ TEST_F(CrashSafetyTest, KilledAnywhereTwentyTimesThenRerunEndsAsAnUninterruptedR
     }
   }
   RecordProperty("killed_runs", killedRuns);
-  // A run whose step finished before its moment ends on its own (later runs have less work left); the
-  // first runs always have work enough to be killed in.
-  EXPECT_GE(killedRuns, 1);
+  // Every run reaches its point; only a kill after the last points of the last step can come too late.
+  EXPECT_GE(killedRuns, kKills - 3);
 
-  const int rerun = RunStepsInChild(killed, prefix).status;
+  const int rerun = RunStepsInChild(killed, prefix);
   ASSERT_TRUE(WIFEXITED(rerun) && WEXITSTATUS(rerun) == 0) << rerun;
   EXPECT_EQ(IntegrityCheck(killed.program.path() / "CSLmod.edb"), "ok");
   EXPECT_EQ(AllFields(killed.TablePath()), expectedFields);
