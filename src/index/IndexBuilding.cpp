@@ -28,6 +28,16 @@ bool AddRecordAndRow(Workspace& workspace, long long serial, const Text& id) {
   return true;
 }
 
+// The item folders, and a log line for each whose name cannot be kept exactly.
+std::vector<Text> ListItemFolders(Workspace& workspace, const Text& folder) {
+  std::vector<Text> passedOver;
+  std::vector<Text> names = ItemFolderNames(folder, &passedOver);
+  for (const Text& shown : passedOver) {
+    workspace.window.AppendLog(Gbk("\r\n\r\n目录名无法原样保存（不是有效的UTF-8），已跳过：") + shown);
+  }
+  return names;
+}
+
 // A failed add means the file has gone or the disk is full: every later add would fail too.
 Text WriteFailedNote(bool failed) {
   return failed ? Gbk("\r\n写入索引表失败，已停止。") : Text();
@@ -47,7 +57,7 @@ void BuildNewIndex(Workspace& workspace) {
   workspace.table.Clear();
   workspace.list.DeleteAllRows();
 
-  const std::vector<Text> names = ItemFolderNames(folder);
+  const std::vector<Text> names = ListItemFolders(workspace, folder);
   window::Progress progress(workspace.window, static_cast<int>(names.size()));
   long long indexed = 0;
   bool writeFailed = false;
@@ -78,7 +88,7 @@ void AppendIndex(Workspace& workspace) {
   const Text folder = workspace.WorkshopFolder();
   if (!OpenTableOrRefuse(workspace)) return;
   WriteGroup group(workspace.table);
-  const std::vector<Text> names = ItemFolderNames(folder);
+  const std::vector<Text> names = ListItemFolders(workspace, folder);
   // Counted here rather than asked of the table at every folder: only this run adds records.
   const long long sizeBefore = workspace.table.RecordCount();
   long long added = 0;

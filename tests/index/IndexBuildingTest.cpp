@@ -273,6 +273,33 @@ TEST_F(IndexBuildingTest, EveryKindOfFolderIsAnItemAndNothingElseIs) {
   EXPECT_EQ(ItemFolderNames(workshop.text()), listed);
 }
 
+TEST_F(IndexBuildingTest, FolderNamesThatCannotBeKeptExactlyArePassedOverWithALogLine) {
+  // Two names that are not UTF-8 and would read alike once their bad bytes were dropped.
+  workshop.MakeDir("100");
+  fs::create_directory(workshop.path() / fs::path(std::string("bad\xFF")));
+  fs::create_directory(workshop.path() / fs::path(std::string("bad\xFE")));
+  workshop.MakeDir("200");
+
+  for (const bool append : {false, true}) {
+    SCOPED_TRACE(append);
+    window.logEntries.clear();
+    if (append) {
+      workshop.MakeDir("300");
+      AppendIndex(workspace);
+    } else {
+      BuildNewIndex(workspace);
+    }
+    const Text line = Gbk("\r\n\r\n目录名无法原样保存（不是有效的UTF-8），已跳过：bad");
+    EXPECT_THAT(window.logEntries, ::testing::Contains(line).Times(2));
+    EXPECT_EQ(window.logEntries.back(), append ? Gbk("\r\n\r\n追加索引完成，共追加目录1个")
+                                               : Gbk("\r\n\r\n索引完成，共索引目录2个"));
+    ExpectInStep();
+  }
+  std::vector<Text> ids;
+  for (const auto& record : Records()) ids.push_back(record.second);
+  EXPECT_THAT(ids, ::testing::UnorderedElementsAre("100", "200", "300"));
+}
+
 TEST_F(IndexBuildingTest, ProgressBoxAndPausesOnlyWhenTicked) {
   for (const char* name : {"1", "2", "3"}) workshop.MakeDir(name);
   for (const bool ticked : {false, true}) {
