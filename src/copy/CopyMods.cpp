@@ -1,8 +1,10 @@
 #include "copy/CopyMods.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -42,11 +44,6 @@ class Failures {
   std::vector<Text> named_;
 };
 
-bool EndsWithSeparator(std::string_view path) {
-  return path.size() >= text::kPathSeparator.size() &&
-         path.substr(path.size() - text::kPathSeparator.size()) == text::kPathSeparator;
-}
-
 // An id names one folder directly below the Workshop folder; anything else would make the walk start
 // elsewhere (an empty id would copy the whole Workshop folder).
 bool IsFolderName(std::string_view id) {
@@ -77,12 +74,22 @@ struct Mod {
   Text id;
 };
 
+// Shown in progress lines and reports; the copy itself works on the native names, byte for byte.
+Text Shown(const fs::path& path) {
+  return text::FromNativePath(path);
+}
+
+// Read-only for everyone: the rename that puts a copy in place would replace it regardless, so it is
+// checked first (on Windows the read-only attribute shows as no write permission).
+bool IsReadOnly(const fs::file_status& status) {
+  constexpr auto kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  return status.permissions() != fs::perms::unknown && (status.permissions() & kWrite) == fs::perms::none;
+}
+
 class CopyRun {
  public:
-  CopyRun(window::Window& window, Text destination)
-      : window_(window),
-        destination_(std::move(destination)),
-        base_(EndsWithSeparator(destination_) ? destination_ : destination_ + Text(text::kPathSeparator)) {}
+  CopyRun(window::Window& window, const Text& destination)
+      : window_(window), destination_(text::ToNativePath(destination)) {}
 
   void CopyAll(const std::vector<Mod>& mods) {
     progress_.emplace(window_, static_cast<int>(mods.size()));
@@ -102,78 +109,99 @@ class CopyRun {
       failures_.Add(text::Gbk("编码无效，未复制：序号") + mod.serial);
       return;
     }
-    const Text modFolder = text::JoinPath(window_.GetText(Control::WorkshopFolderBox), mod.id);
-    const size_t prefixLength = modFolder.size() - mod.id.size();  // the Workshop folder and its separator
-    const std::vector<Text> folders = FoldersBreadthFirst(modFolder);
+    const fs::path workshop = text::ToNativePath(window_.GetText(Control::WorkshopFolderBox));
+    const std::vector<fs::path> folders = FoldersBreadthFirst(workshop, text::ToNativePath(mod.id));
     window_.SetVisible(Control::ProgressBox, true);
-    for (const Text& folder : folders) {
+    for (const fs::path& relative : folders) {
       if (Stopped()) return;
-      const Text relative = folder.substr(prefixLength);
-      progress_->Item(text::Gbk("正在创建文件夹：") + relative);
-      MakeFolder(text::JoinPath(destination_, relative));
-      CopyFiles(folder, base_ + relative);
+      progress_->Item(text::Gbk("正在创建文件夹：") + Shown(relative));
+      // The folder is named as the destination, a separator and the relative path, so a destination that
+      // ends in a separator gives a doubled one, which file systems accept.
+      MakeFolder(fs::path(destination_.native() + fs::path::preferred_separator + relative.native()));
+      CopyFiles(workshop / relative, destination_ / relative);
       if (Stopped()) return;
     }
   }
 
   // The mod folder first, then every folder below it, breadth first, each in the order the file system
-  // lists it. A folder reached again through a link is left out, so a link loop cannot hang the walk.
-  std::vector<Text> FoldersBreadthFirst(const Text& modFolder) {
-    std::vector<Text> folders{modFolder};
-    std::set<fs::path> listed;
+  // lists it, as paths relative to the Workshop folder. A folder reached through a link is walked like any
+  // other, even one that is also reached another way: nothing listed is left out. Only a link back to a
+  // folder it lies in is passed over, and reported, since walking it would never end.
+  std::vector<fs::path> FoldersBreadthFirst(const fs::path& workshop, const fs::path& modFolder) {
+    struct Folder {
+      fs::path relative;
+      std::vector<fs::path> within;  // the real folders from the mod folder down to this one
+    };
     std::error_code ec;
-    listed.insert(fs::weakly_canonical(text::ToNativePath(modFolder), ec));
+    std::vector<Folder> folders{{modFolder, {fs::weakly_canonical(workshop / modFolder, ec)}}};
     for (size_t next = 0; next < folders.size(); ++next) {
-      fs::directory_iterator entries(text::ToNativePath(folders[next]), ec);
+      const fs::path here = workshop / folders[next].relative;
+      fs::directory_iterator entries(here, ec);
       if (ec) {
         // A mod folder that is gone is created empty and reported by nothing; an unreadable one loses files.
         if (ec != std::errc::no_such_file_or_directory)
-          failures_.Add(text::Gbk("无法读取文件夹：") + folders[next]);
+          failures_.Add(text::Gbk("无法读取文件夹：") + Shown(here));
         continue;
       }
       for (const fs::directory_entry& entry : entries) {
         std::error_code entryError;
         if (!entry.is_directory(entryError)) continue;
-        if (!listed.insert(fs::weakly_canonical(entry.path(), entryError)).second) continue;
-        folders.push_back(text::JoinPath(folders[next], text::FromNativePath(entry.path().filename())));
+        const fs::path real = fs::weakly_canonical(entry.path(), entryError);
+        const auto& within = folders[next].within;
+        if (std::find(within.begin(), within.end(), real) != within.end()) {
+          failures_.Add(text::Gbk("链接指回它所在的文件夹，未复制：") + Shown(entry.path()));
+          continue;
+        }
+        Folder below{folders[next].relative / entry.path().filename(), within};
+        below.within.push_back(real);
+        folders.push_back(std::move(below));
       }
     }
-    return folders;
+    std::vector<fs::path> relatives;
+    relatives.reserve(folders.size());
+    for (Folder& folder : folders) relatives.push_back(std::move(folder.relative));
+    return relatives;
   }
 
-  void MakeFolder(const Text& path) {
-    const fs::path native = text::ToNativePath(path);
+  void MakeFolder(const fs::path& path) {
     std::error_code ec;
-    fs::create_directory(native, ec);
-    if (!fs::is_directory(native, ec)) failures_.Add(text::Gbk("无法创建文件夹：") + path);
+    fs::create_directory(path, ec);
+    if (!fs::is_directory(path, ec)) failures_.Add(text::Gbk("无法创建文件夹：") + Shown(path));
   }
 
-  void CopyFiles(const Text& sourceFolder, const Text& targetFolder) {
+  void CopyFiles(const fs::path& sourceFolder, const fs::path& targetFolder) {
     std::error_code ec;
-    fs::directory_iterator entries(text::ToNativePath(sourceFolder), ec);
+    fs::directory_iterator entries(sourceFolder, ec);
     if (ec) return;  // reported by the walk
     for (const fs::directory_entry& entry : entries) {
       std::error_code statusError;
       if (entry.is_directory(statusError)) continue;
       if (Stopped()) return;
-      const Text name = text::FromNativePath(entry.path().filename());
-      progress_->Item(text::Gbk("正在复制文件：") + name);
-      const Text target = text::JoinPath(targetFolder, name);
-      if (!CopyFile(entry.path(), text::ToNativePath(target)))
-        failures_.Add(text::Gbk("无法复制文件：") + target);
+      progress_->Item(text::Gbk("正在复制文件：") + Shown(entry.path().filename()));
+      const fs::path target = targetFolder / entry.path().filename();
+      if (!CopyFile(entry.path(), target)) failures_.Add(text::Gbk("无法复制文件：") + Shown(target));
     }
   }
 
   // Whole or not at all: the bytes go to a temporary name beside the target, which then replaces it, so a
-  // failure or a stop never leaves a half-copied file. A file is never copied onto itself.
-  static bool CopyFile(const fs::path& source, const fs::path& target) {
+  // failure or a stop never leaves a half-copied file. A file is never copied onto itself, a read-only file
+  // is not replaced, and a link at the target keeps pointing where it did: the copy replaces what it names.
+  bool CopyFile(const fs::path& source, fs::path target) {
     std::error_code ec;
     if (!fs::is_regular_file(source, ec)) return false;
-    if (fs::exists(target, ec) && fs::equivalent(source, target, ec)) return false;
-    fs::path hiddenName = ".";
-    hiddenName += target.filename();
-    hiddenName += ".quorvane-part";
-    const fs::path temporary = fs::path(target).replace_filename(hiddenName);
+    const fs::file_status link = fs::symlink_status(target, ec);
+    if (fs::is_symlink(link)) {
+      target = fs::canonical(target, ec);
+      if (ec) return false;  // a link to nothing: where the copy should go is unknown
+    }
+    const fs::file_status status = fs::status(target, ec);
+    if (fs::exists(status)) {
+      if (fs::equivalent(source, target, ec) || ec) return false;
+      if (!fs::is_regular_file(status) || IsReadOnly(status)) return false;
+    }
+    // A short name of its own, so that any name the file system takes can be copied.
+    const fs::path temporary =
+        fs::path(target).replace_filename(".quorvane-" + std::to_string(++temporaries_) + ".part");
     fs::remove(temporary, ec);
     if (!fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, ec)) {
       fs::remove(temporary, ec);
@@ -189,10 +217,10 @@ class CopyRun {
   }
 
   window::Window& window_;
-  const Text destination_;
-  const Text base_;  // the destination with exactly one separator at its end
+  const fs::path destination_;
   std::optional<window::Progress> progress_;
   Failures failures_;
+  unsigned long long temporaries_ = 0;
 };
 
 // A destination that is the Workshop folder, or inside a mod folder that is copied, would copy files onto

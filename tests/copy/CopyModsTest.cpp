@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "FakeModList.h"
@@ -160,7 +161,62 @@ TEST_F(CopyModsTest, ALinkBackUpTheTreeIsNotWalkedAgain) {
   Copy(destination);
 
   EXPECT_EQ(DestinationTree(), (std::set<std::string>{"111/", "111/a/", "111/a/b/", "111/a/b/f.txt"}));
+  EXPECT_EQ(window.logEntries.back(), kDone + Gbk("\r\n复制失败1项：\r\n链接指回它所在的文件夹，未复制：") +
+                                          JoinPath(workshop, "111/a/b/loop"));
+}
+
+// Whichever the file system lists first, the link or the folder it names, both arrive whole.
+TEST_F(CopyModsTest, AFolderReachedThroughALinkToAnotherFolderIsCopiedAndSoIsThatFolder) {
+  root.WriteFile("ws/111/real/f.txt", "f");
+  fs::create_directory_symlink(root.path() / "ws/111/real", root.path() / "ws/111/link");
+  fs::create_directory_symlink(root.path() / "ws/111/real", root.path() / "ws/111/zlink");
+  CheckMod(1, "111");
+
+  Copy(destination);
+
+  EXPECT_EQ(DestinationTree(), (std::set<std::string>{"111/", "111/real/", "111/real/f.txt", "111/link/",
+                                                      "111/link/f.txt", "111/zlink/", "111/zlink/f.txt"}));
   EXPECT_EQ(window.logEntries.back(), kDone);
+}
+
+TEST_F(CopyModsTest, NamesAreCopiedByteForByteWhateverTheirLengthOrBytes) {
+  const std::string longName(250, 'n');     // with a longer temporary name it could never be copied
+  const std::string oddFolder = "sub\xFF";  // not UTF-8
+  const std::string oddFile = "f\xFE.txt";
+  root.WriteFile("ws/111/" + longName, "long");
+  fs::create_directories(root.path() / "ws/111" / fs::path(oddFolder));
+  std::ofstream(root.path() / "ws/111" / fs::path(oddFolder) / fs::path(oddFile)) << "odd";
+  CheckMod(1, "111");
+
+  Copy(destination);
+
+  EXPECT_EQ(root.ReadFile("dest/111/" + longName), "long");
+  EXPECT_EQ(root.ReadFile("dest/111/" + oddFolder + "/" + oddFile), "odd");
+  EXPECT_EQ(DestinationTree(), (std::set<std::string>{"111/", "111/" + longName, "111/" + oddFolder + "/",
+                                                      "111/" + oddFolder + "/" + oddFile}));
+  EXPECT_EQ(window.logEntries.back(), kDone);
+}
+
+TEST_F(CopyModsTest, AReadOnlyFileIsReportedAndKeptAndALinkKeepsPointingWhereItDid) {
+  root.WriteFile("ws/111/locked.txt", "new");
+  root.WriteFile("ws/111/linked.txt", "new");
+  root.WriteFile("dest/111/locked.txt", "old");
+  fs::permissions(root.path() / "dest/111/locked.txt", fs::perms::owner_read | fs::perms::group_read);
+  root.WriteFile("elsewhere/kept.txt", "old");
+  fs::create_symlink(root.path() / "elsewhere/kept.txt", root.path() / "dest/111/linked.txt");
+  CheckMod(1, "111");
+
+  Copy(destination);
+
+  EXPECT_EQ(root.ReadFile("dest/111/locked.txt"), "old");
+  EXPECT_EQ(window.logEntries.back(),
+            kDone + Gbk("\r\n复制失败1项：\r\n无法复制文件：") + JoinPath(destination, "111/locked.txt"));
+  EXPECT_TRUE(fs::is_symlink(root.path() / "dest/111/linked.txt"));
+  EXPECT_EQ(root.ReadFile("elsewhere/kept.txt"), "new");
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(root.path() / "dest/111"))
+    left.insert(entry.path().filename());
+  EXPECT_EQ(left, (std::set<std::string>{"locked.txt", "linked.txt"}));
 }
 
 TEST_F(CopyModsTest, OverwritesFilesOfTheSameNameAndLeavesOthersAlone) {
