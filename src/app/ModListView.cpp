@@ -195,7 +195,7 @@ void ModListView::CopyUserSelection(const QItemSelection& selected, const QItemS
 }
 
 template <typename BaseHandler>
-void ModListView::UserInput(BaseHandler&& base, bool changesSelection) {
+bool ModListView::UserInput(BaseHandler&& base, bool changesSelection) {
   // The operations' changes reach the view before the user's input is applied on top of them.
   Flush();
   if (changesSelection) CatchUpQtSelection();
@@ -203,29 +203,32 @@ void ModListView::UserInput(BaseHandler&& base, bool changesSelection) {
   const int focusedBefore = currentIndex().isValid() ? currentIndex().row() : -1;
   base();
   --inputDepth_;
-  if (outermost) RaiseIfFocusMoved(focusedBefore);
-}
-
-void ModListView::RaiseIfFocusMoved(int focusedBefore) {
   const QModelIndex focused = currentIndex();
-  if (focused.isValid() && focused.row() != focusedBefore) emit focusedRowChanged();
+  return outermost && focused.isValid() && focused.row() != focusedBefore;
 }
 
 void ModListView::mousePressEvent(QMouseEvent* event) {
-  UserInput([&] { QTableView::mousePressEvent(event); });
+  // A press on a row that is already selected among others narrows the selection only at the release, and
+  // the details follow the lowest selected row: the focused row is announced once the click is whole.
+  rowAtPress_ = CurrentRow();
+  focusMovedAtPress_ = UserInput([&] { QTableView::mousePressEvent(event); }) || focusMovedAtPress_;
 }
 
 void ModListView::mouseMoveEvent(QMouseEvent* event) {
   // Only a drag extends the selection; hovering must not pay for catching Qt up.
-  UserInput([&] { QTableView::mouseMoveEvent(event); }, event->buttons() != Qt::NoButton);
+  if (UserInput([&] { QTableView::mouseMoveEvent(event); }, event->buttons() != Qt::NoButton))
+    emit focusedRowChanged();
 }
 
 void ModListView::mouseReleaseEvent(QMouseEvent* event) {
-  UserInput([&] { QTableView::mouseReleaseEvent(event); });
+  const bool moved = UserInput([&] { QTableView::mouseReleaseEvent(event); });
+  const bool announce = moved || focusMovedAtPress_ || CurrentRow() != rowAtPress_;
+  focusMovedAtPress_ = false;
+  if (announce && currentIndex().isValid()) emit focusedRowChanged();
 }
 
 void ModListView::mouseDoubleClickEvent(QMouseEvent* event) {
-  UserInput([&] { QTableView::mouseDoubleClickEvent(event); });
+  if (UserInput([&] { QTableView::mouseDoubleClickEvent(event); })) emit focusedRowChanged();
   if (event->button() == Qt::LeftButton) emit listDoubleClicked();
 }
 
@@ -241,7 +244,7 @@ void ModListView::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  UserInput([&] { QTableView::keyPressEvent(event); });
+  if (UserInput([&] { QTableView::keyPressEvent(event); })) emit focusedRowChanged();
 }
 
 void ModListView::focusInEvent(QFocusEvent* event) {

@@ -69,11 +69,10 @@ class ModListView : public QTableView, public window::ModList {
   // Gives Qt's selection model the list's selection, which Qt's own handling of input starts from.
   void CatchUpQtSelection();
   void CopyUserSelection(const QItemSelection& selected, const QItemSelection& deselected);
-  // Runs Qt's handling of one input event and raises focusedRowChanged when it moved the focus; nested
-  // handling (a double-click that Qt turns into a press) raises it once.
+  // Runs Qt's handling of one input event and answers whether it moved the focus; nested handling (a
+  // double-click that Qt turns into a press) answers it once, for the outermost event.
   template <typename BaseHandler>
-  void UserInput(BaseHandler&& base, bool changesSelection = true);
-  void RaiseIfFocusMoved(int focusedBefore);
+  bool UserInput(BaseHandler&& base, bool changesSelection = true);
   void FitRowHeight();
 
   ModListModel model_;
@@ -84,6 +83,9 @@ class ModListView : public QTableView, public window::ModList {
   std::optional<int> topRowToApply_;
   bool flushScheduled_ = false;
   int inputDepth_ = 0;
+  // Between a press and its release: whether the press moved the focus, and the current row before it.
+  bool focusMovedAtPress_ = false;
+  int rowAtPress_ = -1;
 };
 
 }  // namespace quorvane::app

@@ -105,6 +105,33 @@ TEST_F(BrowseWindowTest, ClickOnARowShowsItsDetails) {
   EXPECT_EQ(Description(), QStringLiteral("description 6\nline 2\n"));
 }
 
+// A search leaves several rows selected; a click on one of them narrows the selection to it only when the
+// button comes up, and the details must then name that row, not the lowest of those selected before.
+TEST_F(BrowseWindowTest, AClickOnOneOfSeveralSelectedRowsShowsThatRow) {
+  for (const bool doubleClick : {false, true}) {
+    SCOPED_TRACE(doubleClick);
+    for (int row : {1, 11, 21}) list().SelectRow(row);
+    list().Flush();
+    const QPoint centre = list().visualRect(list().model()->index(11, 2)).center();
+
+    QTest::mousePress(list().viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseRelease(list().viewport(), Qt::LeftButton, {}, centre);
+    // The second press of a double-click comes as the double-click itself.
+    if (doubleClick) QTest::mouseDClick(list().viewport(), Qt::LeftButton, {}, centre);
+
+    EXPECT_EQ(list().SelectedRows(), std::vector<int>{11});
+    EXPECT_EQ(Caption(), QStringLiteral("预览图:12/112"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("112"));
+    EXPECT_EQ(Description(), QStringLiteral("description 12\nline 2\n"));
+    if (doubleClick) {
+      ASSERT_EQ(dialogs.opened.size(), 1);
+      EXPECT_TRUE(dialogs.opened.front().endsWith(QStringLiteral("112")));
+    }
+    // Away, so that the next round's click moves the focus again.
+    ClickRow(50);
+  }
+}
+
 TEST_F(BrowseWindowTest, EnterJumpsAndLeavesTheBoxReadyForTheNextNumber) {
   auto* jump = Find<QLineEdit>("编辑框_跳转");
   QTest::mouseClick(jump, Qt::LeftButton);
