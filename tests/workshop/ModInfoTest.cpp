@@ -45,6 +45,15 @@ std::string WithCrLf(const std::string& page) {
   return out;
 }
 
+struct PageCase {
+  const char* what;
+  std::string page;
+  Text name;
+  Text author;
+  bool invalid;
+  std::vector<Text> pieces;  // 描述1.., the rest empty
+};
+
 class ModInfoTest : public WorkshopTest {
  protected:
   // Fields 3, 4, 6 and 7..14 of record r, as stored.
@@ -61,15 +70,27 @@ class ModInfoTest : public WorkshopTest {
     for (int c = 6; c < 14; ++c) cells.push_back(list.CellText(r - 1, c));
     return cells;
   }
-};
 
-struct PageCase {
-  const char* what;
-  std::string page;
-  Text name;
-  Text author;
-  bool invalid;
-  std::vector<Text> pieces;  // 描述1.., the rest empty
+  // One mod a case, its page stored, one extraction, and each case's fields on disk and in its row.
+  void ExtractAndExpect(const std::vector<PageCase>& cases) {
+    std::vector<Mod> mods;
+    for (size_t i = 0; i < cases.size(); ++i) mods.push_back({std::to_string(100 + i)});
+    AddMods(mods);
+    for (size_t i = 0; i < cases.size(); ++i) workshop.WriteFile(PageOf(mods[i].id), cases[i].page);
+
+    ExtractModInfo(workspace);
+
+    for (size_t i = 0; i < cases.size(); ++i) {
+      SCOPED_TRACE(cases[i].what);
+      std::vector<Text> expected = {cases[i].name, cases[i].author, Gbk(cases[i].invalid ? "真" : "假")};
+      for (int p = 0; p < index::kDescriptionPieces; ++p) {
+        expected.push_back(p < static_cast<int>(cases[i].pieces.size()) ? cases[i].pieces[p] : Text());
+      }
+      const int r = static_cast<int>(i) + 1;
+      EXPECT_EQ(Stored(r), expected);
+      EXPECT_EQ(Shown(r), expected);
+    }
+  }
 };
 
 TEST_F(ModInfoTest, CutsAuthorNameAndDescriptionAsTheMarkersPlaceThem) {
@@ -166,23 +187,7 @@ TEST_F(ModInfoTest, CutsAuthorNameAndDescriptionAsTheMarkersPlaceThem) {
        {"plain words"}},
       {"an empty page", "", "", "", true, {}},
   };
-  std::vector<Mod> mods;
-  for (size_t i = 0; i < cases.size(); ++i) mods.push_back({std::to_string(100 + i)});
-  AddMods(mods);
-  for (size_t i = 0; i < cases.size(); ++i) workshop.WriteFile(PageOf(mods[i].id), cases[i].page);
-
-  ExtractModInfo(workspace);
-
-  for (size_t i = 0; i < cases.size(); ++i) {
-    SCOPED_TRACE(cases[i].what);
-    std::vector<Text> expected = {cases[i].name, cases[i].author, Gbk(cases[i].invalid ? "真" : "假")};
-    for (int p = 0; p < index::kDescriptionPieces; ++p) {
-      expected.push_back(p < static_cast<int>(cases[i].pieces.size()) ? cases[i].pieces[p] : Text());
-    }
-    const int r = static_cast<int>(i) + 1;
-    EXPECT_EQ(Stored(r), expected);
-    EXPECT_EQ(Shown(r), expected);
-  }
+  ExtractAndExpect(cases);
   EXPECT_EQ(window.logEntries.back(),
             Gbk("\r\n\r\n获取MOD信息完成，共获取文档信息") + std::to_string(cases.size()) + Gbk("个"));
 }
@@ -236,23 +241,7 @@ TEST_F(ModInfoTest, ReadsTodaysPagesWhereTheOlderMarkersAreAbsent) {
        false,
        {}},
   };
-  std::vector<Mod> mods;
-  for (size_t i = 0; i < cases.size(); ++i) mods.push_back({std::to_string(100 + i)});
-  AddMods(mods);
-  for (size_t i = 0; i < cases.size(); ++i) workshop.WriteFile(PageOf(mods[i].id), cases[i].page);
-
-  ExtractModInfo(workspace);
-
-  for (size_t i = 0; i < cases.size(); ++i) {
-    SCOPED_TRACE(cases[i].what);
-    std::vector<Text> expected = {cases[i].name, cases[i].author, Gbk(cases[i].invalid ? "真" : "假")};
-    for (int p = 0; p < index::kDescriptionPieces; ++p) {
-      expected.push_back(p < static_cast<int>(cases[i].pieces.size()) ? cases[i].pieces[p] : Text());
-    }
-    const int r = static_cast<int>(i) + 1;
-    EXPECT_EQ(Stored(r), expected);
-    EXPECT_EQ(Shown(r), expected);
-  }
+  ExtractAndExpect(cases);
 }
 
 TEST_F(ModInfoTest, CarriageReturnsBeforeLineFeedsChangeNothing) {
