@@ -1,9 +1,10 @@
 // Extraction at scale: ExtractModInfo and then ExtractPreviewAddresses over 5,000 stored pages, beside `cat`
 // of the same files with a warm cache, measured in the same run: once in the older layout (about 150 KB,
-// markers near the end), once in today's (about 110 KB). The window double's pauses return at once, so the
-// times are work only.
+// markers near the end), once in today's (about 110 KB); each the median of three rounds. The window double's
+// pauses return at once, so the times are work only.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "BenchClock.h"
 #include "FakeModList.h"
@@ -54,65 +56,80 @@ std::string MakePage(int n) {
   return page + "</html>\n";
 }
 
-// One extraction run over kPages pages made by makePage, beside cat of the same files.
+// Extraction over kPages pages made by makePage, beside cat of the same files, in three rounds on a fresh
+// table each: this machine's times wander by a third from one run to the next, so the median is given.
 void Measure(const char* layout, const std::function<std::string(int)>& makePage) {
   constexpr int kPages = 5'000;
+  constexpr int kRounds = 3;
   TempDir program;
   TempDir workshop;
-  quorvane::index::CreateEmptyIndexFile((program.path() / "CSLmod.edb").string());
-  ModIndex table;
-  FakeModList list;
-  FakeWindow window;
-  Workspace workspace{table, list, window, program.text()};
-  window.SetText(Control::WorkshopFolderBox, workshop.text());
-
   auto start = Clock::now();
-  table.Open(workspace.TablePath());
   std::string listFile = (workshop.path() / "pages.txt").string();
   std::ofstream names(listFile);
   std::size_t bytes = 0;
   for (int r = 1; r <= kPages; ++r) {
     const std::string id = std::to_string(100000 + r);
-    table.AddRecord(r, id);
-    list.AddRow({std::to_string(r), id});
     const std::string page = makePage(r);
     bytes += page.size();
     workshop.WriteFile(id + "/" + id + ".info.txt", page);
     names << (workshop.path() / id / (id + ".info.txt")).string() << '\n';
   }
   names.close();
-  table.CloseAll();
   std::printf("-- %s: %d pages of %zu KB on average, set up in %.0f ms\n", layout, kPages,
               bytes / kPages / 1024, MsSince(start));
-
-  // cat of every page, twice: the first warms the cache, the second is the reference.
+  // The pages written back to disk first, so that no round races the kernel's write-back of them.
+  if (std::system("sync") != 0) std::printf("!! sync failed\n");
   const std::string cat = "xargs cat < '" + listFile + "' > /dev/null";
-  if (std::system(cat.c_str()) != 0) std::printf("!! cat failed\n");
-  start = Clock::now();
-  if (std::system(cat.c_str()) != 0) std::printf("!! cat failed\n");
-  const double catMs = MsSince(start);
+  if (std::system(cat.c_str()) != 0) std::printf("!! cat failed\n");  // warms the cache
 
-  start = Clock::now();
-  quorvane::workshop::ExtractModInfo(workspace);
-  const double infoMs = MsSince(start);
-  start = Clock::now();
-  quorvane::workshop::ExtractPreviewAddresses(workspace);
-  const double previewMs = MsSince(start);
+  std::vector<double> ratios;
+  bool filled = true;
+  for (int round = 1; round <= kRounds; ++round) {
+    const std::filesystem::path tableFile = program.path() / "CSLmod.edb";
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(tableFile.string() + suffix);
+    quorvane::index::CreateEmptyIndexFile(tableFile.string());
+    ModIndex table;
+    FakeModList list;
+    FakeWindow window;
+    Workspace workspace{table, list, window, program.text()};
+    window.SetText(Control::WorkshopFolderBox, workshop.text());
+    table.Open(workspace.TablePath());
+    {
+      quorvane::index::WriteGroup group(table);
+      for (int r = 1; r <= kPages; ++r) {
+        const std::string id = std::to_string(100000 + r);
+        table.AddRecord(r, id);
+        list.AddRow({std::to_string(r), id});
+        group.BetweenRecords();
+      }
+    }
+    table.CloseAll();
 
-  table.Open(workspace.TablePath());
-  table.GoTo(kPages);
-  const bool filled = !table.ReadText(quorvane::index::kAuthor).empty() &&
-                      !table.ReadText(quorvane::index::kName).empty() &&
-                      !table.ReadText(quorvane::index::kPreviewUrl).empty() &&
-                      !table.ReadText(quorvane::index::kFirstDescription).empty() &&
-                      !table.ReadBool(quorvane::index::kInvalid);
-  table.CloseAll();
+    start = Clock::now();
+    if (std::system(cat.c_str()) != 0) std::printf("!! cat failed\n");
+    const double catMs = MsSince(start);
+    start = Clock::now();
+    quorvane::workshop::ExtractModInfo(workspace);
+    const double infoMs = MsSince(start);
+    start = Clock::now();
+    quorvane::workshop::ExtractPreviewAddresses(workspace);
+    const double previewMs = MsSince(start);
 
-  std::printf("%-44s %9.1f ms\n", "ExtractModInfo", infoMs);
-  std::printf("%-44s %9.1f ms\n", "ExtractPreviewAddresses", previewMs);
-  std::printf("%-44s %9.1f ms\n", "cat of the same pages, warm (reference)", catMs);
-  std::printf("%-44s %9.2fx  (target <= 2)\n", "both steps / cat", (infoMs + previewMs) / catMs);
-  std::printf("%-44s %9s\n", "last record filled", filled ? "yes" : "NO");
+    table.Open(workspace.TablePath());
+    table.GoTo(kPages);
+    filled = filled && !table.ReadText(quorvane::index::kAuthor).empty() &&
+             !table.ReadText(quorvane::index::kName).empty() &&
+             !table.ReadText(quorvane::index::kPreviewUrl).empty() &&
+             !table.ReadText(quorvane::index::kFirstDescription).empty() &&
+             !table.ReadBool(quorvane::index::kInvalid);
+    table.CloseAll();
+    ratios.push_back((infoMs + previewMs) / catMs);
+    std::printf("round %d: ExtractModInfo %6.1f ms, ExtractPreviewAddresses %6.1f ms, cat %6.1f ms: %.2fx\n",
+                round, infoMs, previewMs, catMs, ratios.back());
+  }
+  std::sort(ratios.begin(), ratios.end());
+  std::printf("%-44s %9.2fx  (target <= 2)\n", "both steps / cat, median of 3", ratios[kRounds / 2]);
+  std::printf("%-44s %9s\n", "last record filled, every round", filled ? "yes" : "NO");
 }
 
 }  // namespace
