@@ -15,7 +15,8 @@ bool AsksToBackOff(const HttpResult& result) {
   return result.Complete() && (result.status == 429 || result.status == 503);
 }
 
-text::Text RefusalNote() {
+text::Text FetchPool::RefusalNote() const {
+  if (!gaveUp_) return {};
   return text::Gbk(
       "\r\nSteam一再拒绝请求（429或503），本次已提前停止。请稍后再试，没有下载到的下次会接着下载。");
 }

@@ -41,9 +41,6 @@ struct FetchOptions {
 // True for the answers that say "try later": 429 and 503.
 bool AsksToBackOff(const HttpResult& result);
 
-// "\r\n" and the log's line for a run that ended early because Steam kept refusing requests.
-text::Text RefusalNote();
-
 class FetchPool {
  public:
   struct Job {
@@ -71,8 +68,9 @@ class FetchPool {
   // given that refusal as its answer.
   void Run(const JobSource& source);
 
-  // Whether the run ended early because the server kept refusing.
-  bool GaveUpOnRefusals() const { return gaveUp_; }
+  // What a summary ends with: "\r\n" and a line saying so when the run ended early because the server kept
+  // refusing, nothing otherwise.
+  text::Text RefusalNote() const;
 
  private:
   struct Active;

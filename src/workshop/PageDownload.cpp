@@ -88,7 +88,7 @@ void DownloadPages(index::Workspace& workspace, const FetchOptions& options) {
 
   Text line = Gbk("下载网页文档完成，共下载文档") + text::Decimal(stored) + Gbk("个");
   if (failed > 0) line += Gbk("，失败") + text::Decimal(failed) + Gbk("个");
-  progress.Finish(line, Gbk("\r\n\r\n") + line + (pool.GaveUpOnRefusals() ? RefusalNote() : Text()));
+  progress.Finish(line, Gbk("\r\n\r\n") + line + pool.RefusalNote());
   table.CloseAll();
 }
 

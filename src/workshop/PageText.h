@@ -33,7 +33,6 @@ class PageLines {
   std::string_view Text(const PageLine& line) const {
     return page_.substr(line.begin, line.end - line.begin);
   }
-  std::string_view Page() const { return page_; }
 
  private:
   // Position of the first occurrence of marker at or after from, npos when none.

@@ -58,11 +58,9 @@ void DownloadPreviews(index::Workspace& workspace, const FetchOptions& options) 
   auto retry = [&](const AddressForms& forms, const Text& path) {
     return FetchPool::Job{forms.second,
                           [&, bare = forms.bare, path](HttpResult&& second) {
-                            if (!PictureOf(second).empty() && WriteWholeFile(path, second.body)) {
-                              progress.Done();
-                              return;
-                            }
-                            if (AsksToBackOff(second)) {
+                            const bool stored =
+                                !PictureOf(second).empty() && WriteWholeFile(path, second.body);
+                            if (stored || AsksToBackOff(second)) {
                               progress.Done();
                               return;
                             }
@@ -108,7 +106,7 @@ void DownloadPreviews(index::Workspace& workspace, const FetchOptions& options) 
   });
 
   const Text line = Gbk("下载预览图完成，共下载预览图") + text::Decimal(firstDownloads) + Gbk("个");
-  progress.Finish(line, Gbk("\r\n\r\n") + line + (pool.GaveUpOnRefusals() ? RefusalNote() : Text()));
+  progress.Finish(line, Gbk("\r\n\r\n") + line + pool.RefusalNote());
   table.CloseAll();
 }
 

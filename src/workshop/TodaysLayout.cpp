@@ -25,6 +25,11 @@ std::string_view UpTo(std::string_view text, std::string_view end) {
   return at > 0 ? text.substr(0, static_cast<size_t>(at - 1)) : text;
 }
 
+// What follows the first occurrence of marker in line (which holds it).
+std::string_view After(std::string_view line, std::string_view marker) {
+  return line.substr(static_cast<size_t>(text::FindBytes(line, marker) - 1) + marker.size());
+}
+
 void AppendUtf8(std::string& out, uint32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -117,9 +122,7 @@ std::optional<std::string> TodaysAuthor(const PageLines& lines) {
   if (!creatorLine) return std::nullopt;
   std::string_view name;
   // The name stands on the line after the div; on the div's own line when the page is written compactly.
-  const std::string_view line = lines.Text(*creatorLine);
-  const std::string_view rest =
-      line.substr(static_cast<size_t>(text::FindBytes(line, kCreatorMarker) - 1) + kCreatorMarker.size());
+  const std::string_view rest = After(lines.Text(*creatorLine), kCreatorMarker);
   if (!TrimBlanks(UpTo(rest, kBr)).empty()) {
     name = rest;
   } else if (const auto next = lines.LineAfter(*creatorLine)) {
@@ -129,12 +132,9 @@ std::optional<std::string> TodaysAuthor(const PageLines& lines) {
 }
 
 std::optional<std::string> TodaysName(const PageLines& lines) {
-  const auto at = lines.FirstPosition(kTitleDivMarker);
-  if (!at) return std::nullopt;
-  const PageLine line = *lines.FirstLineHolding(kTitleDivMarker, *at);
-  const size_t start = *at + kTitleDivMarker.size();
-  const std::string_view after = lines.Page().substr(start, line.end - start);
-  return DecodeHtmlEntities(TrimBlanks(UpTo(after, kDivEnd)));
+  const auto line = lines.FirstLineHolding(kTitleDivMarker);
+  if (!line) return std::nullopt;
+  return DecodeHtmlEntities(TrimBlanks(UpTo(After(lines.Text(*line), kTitleDivMarker), kDivEnd)));
 }
 
 std::optional<std::string> TodaysPreviewAddress(const PageLines& lines, std::string_view previewMarker) {
