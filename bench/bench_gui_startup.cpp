@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "EmptyIndexFile.h"
 #include "FakeModList.h"
 #include "FakeWindow.h"
 #include "NoDialogs.h"

@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "BenchClock.h"
+#include "EmptyIndexFile.h"
 #include "FakeModList.h"
 #include "FakeWindow.h"
 #include "TempDir.h"

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "EmptyIndexFile.h"
 #include "FakeModList.h"
 #include "FakeWindow.h"
 #include "TempDir.h"

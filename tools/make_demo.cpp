@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "EmptyIndexFile.h"
 #include "TodaysPages.h"
 #include "index/ModIndex.h"
 #include "index/Workspace.h"

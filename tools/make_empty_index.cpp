@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "EmptyIndexFile.h"
 #include "index/ModIndex.h"
 
 int main(int argc, char** argv) {

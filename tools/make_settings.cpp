@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "index/ProgramFolder.h"
+#include "ProgramFolder.h"
 #include "text/Encoding.h"
 
 int main(int argc, char** argv) {

@@ -54,7 +54,7 @@ bool LoadModList(index::Workspace& workspace) {
   if (table.Open(workspace.TablePath()) == index::OpenResult::kNotAnIndex) return false;
   window::ModList& list = workspace.list;
   // Row r - 1 shows record r: the records come in record order, one pass over the table.
-  table.ForEachRecord([&list](long long, const index::ModIndex::Record& fields) {
+  table.ForEachRecord([&list](long long, const index::Record& fields) {
     const int row = list.InsertRow(index::FieldText(fields[0]));
     for (int column = 1; column < window::kColumnCount; ++column) {
       list.SetCellText(row, column, index::FieldText(fields[column]));

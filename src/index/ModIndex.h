@@ -1,39 +1,31 @@
-// The index table CSLmod.edb: one table of 14 typed fields, records numbered from 1, one current table
-// and in it one current record. Stored in SQLite (rowid = record number, kept dense 1..n).
+// The index table CSLmod.edb: one table of 14 typed fields, records numbered from 1, read and written by
+// record number. Stored in SQLite (rowid = record number, kept dense 1..n). The current record of the
+// older walk (go to, read field) remains for the lookups and the tests that step through a table.
 #pragma once
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
+#include "index/FieldValues.h"
+#include "index/Fields.h"
+#include "index/WriteGroup.h"
 #include "text/Text.h"
 
 namespace quorvane::index {
 
-using text::Text;
-
-inline constexpr int kFieldCount = 14;
-// Field numbers, from 1.
-inline constexpr int kSerial = 1;            // 序号, integer
-inline constexpr int kItemId = 2;            // 编码, text
-inline constexpr int kName = 3;              // 名称, text
-inline constexpr int kAuthor = 4;            // 作者, text
-inline constexpr int kPreviewUrl = 5;        // 图片地址, text
-inline constexpr int kInvalid = 6;           // 是否失效, boolean
-inline constexpr int kFirstDescription = 7;  // 描述1 .. 描述8 are fields 7 .. 14, text
-inline constexpr int kDescriptionPieces = 8;
-inline constexpr int kDescriptionPieceBytes = 256;
-
-// A field value with its type. Integer and Float are the number types.
-using Value = std::variant<long long, double, Text, bool>;
-
-// The text a value shows in the list and in log lines: texts as they are, "真"/"假", integers in decimal,
-// floating point as "%.13g".
-Text FieldText(const Value& value);
+// A record's fields, field k at [k - 1].
+using Record = std::array<Value, kFieldCount>;
+inline Text TextOf(const Record& record, int k) {
+  return FieldText(record[static_cast<size_t>(k - 1)]);
+}
+inline bool BoolOf(const Record& record, int k) {
+  return AsBool(record[static_cast<size_t>(k - 1)]);
+}
 
 // Why an open failed.
 enum class OpenResult { kOpened, kAlreadyOpen, kMissing, kNotAnIndex };
@@ -74,6 +66,11 @@ class ModIndex {
   // type mismatch is not written. Answers whether it was written.
   bool WriteField(int k, const Value& value);
 
+  // Record `record` as one value, whichever record is current; nothing where there is no such record or
+  // no open table. An operation reads its records this way, so that nothing another handler does between
+  // two of its reads can move what it reads.
+  std::optional<Record> ReadRecord(long long record);
+
   // Replaces several fields of record `record` in one statement, whichever record is current: all of
   // them or, when one of them does not fit its field's type or the record does not exist, none.
   using FieldValue = std::pair<int, Value>;
@@ -88,7 +85,6 @@ class ModIndex {
 
   // Every record in order, in one pass and one read transaction: what a walk of go to and read field over
   // all records gives, at the cost of one scan. The current record is left as it was.
-  using Record = std::array<Value, kFieldCount>;
   void ForEachRecord(const std::function<void(long long record, const Record& fields)>& visit);
 
   // Appends (serial, id) with every other field empty; it becomes current.
@@ -111,29 +107,5 @@ class ModIndex {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
-
-// The write group of one long operation: open while it lives, committed between records once it has been
-// open a while, and before the operation's final pause.
-class WriteGroup {
- public:
-  explicit WriteGroup(ModIndex& table);
-  ~WriteGroup();
-  WriteGroup(const WriteGroup&) = delete;
-  WriteGroup& operator=(const WriteGroup&) = delete;
-
-  // Call between two records.
-  void BetweenRecords();
-  // Commits what was written; nothing is grouped afterwards.
-  void Commit();
-
- private:
-  ModIndex& table_;
-  bool open_ = false;
-  long long openedAtMs_ = 0;
-};
-
-// Writes an empty index file with the 14 fields at path; refuses (false) when anything exists there.
-// Used by the build's tool, never by the program.
-bool CreateEmptyIndexFile(const std::string& nativePath, std::string* error = nullptr);
 
 }  // namespace quorvane::index

@@ -5,36 +5,27 @@
 #include <string>
 #include <string_view>
 
-#include "index/ModIndex.h"
+#include "index/Fields.h"
 #include "text/Text.h"
 
 namespace quorvane::index::schema {
+
+using text::Text;
 
 // "QVRN": tells our index files from every other SQLite database.
 inline constexpr long long kApplicationId = 0x5156524E;
 inline constexpr long long kUserVersion = 1;
 inline constexpr const char* kTableName = "mods";
 
-struct Field {
-  const char* name;  // UTF-8, as stored in the schema
-  const char* declaredType;
-};
-
-inline constexpr Field kFields[kFieldCount] = {
-    {"序号", "INTEGER"},     {"编码", "BLOB"},  {"名称", "BLOB"},  {"作者", "BLOB"},  {"图片地址", "BLOB"},
-    {"是否失效", "INTEGER"}, {"描述1", "BLOB"}, {"描述2", "BLOB"}, {"描述3", "BLOB"}, {"描述4", "BLOB"},
-    {"描述5", "BLOB"},       {"描述6", "BLOB"}, {"描述7", "BLOB"}, {"描述8", "BLOB"},
-};
-
 inline std::string Quoted(int k) {
-  return std::string("\"") + kFields[k - 1].name + "\"";
+  return std::string("\"") + std::string(FieldNameUtf8(k)) + "\"";
 }
 
 // The name of field k as the callers spell it (GBK).
 inline const Text& FieldNameGbk(int k) {
   static const std::array<Text, kFieldCount> names = [] {
     std::array<Text, kFieldCount> gbk;
-    for (int i = 0; i < kFieldCount; ++i) gbk[i] = text::Gbk(kFields[i].name);
+    for (int i = 0; i < kFieldCount; ++i) gbk[i] = text::Gbk(kFieldNames[i].name);
     return gbk;
   }();
   return names[k - 1];
@@ -114,7 +105,7 @@ inline std::string FindBySerialSql() {
 inline std::string CreateSql() {
   std::string columns;
   for (int k = 1; k <= kFieldCount; ++k) {
-    columns += (k > 1 ? ", " : "") + Quoted(k) + " " + kFields[k - 1].declaredType;
+    columns += (k > 1 ? ", " : "") + Quoted(k) + " " + std::string(kFieldNames[k - 1].declaredType);
   }
   return "BEGIN; PRAGMA application_id = " + std::to_string(kApplicationId) +
          "; PRAGMA user_version = " + std::to_string(kUserVersion) + "; CREATE TABLE " + kTableName + " (" +

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "EmptyIndexFile.h"
 #include "RecordingDialogs.h"
 #include "TempDir.h"
 #include "app/Application.h"

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "EmptyIndexFile.h"
 #include "RecordingDialogs.h"
 #include "TempDir.h"
 #include "app/MainWindow.h"

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "EmptyIndexFile.h"
 #include "FakeModList.h"
 #include "FakeWindow.h"
 #include "TempDir.h"

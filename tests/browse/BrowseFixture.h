@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "EmptyIndexFile.h"
 #include "FakeModList.h"
 #include "FakeWindow.h"
 #include "TempDir.h"

@@ -14,6 +14,7 @@
 #include <map>
 #include <random>
 
+#include "EmptyIndexFile.h"
 #include "HardeningFixture.h"
 #include "LoopbackServer.h"
 #include "workshop/ModInfo.h"

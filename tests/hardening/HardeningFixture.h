@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "EmptyIndexFile.h"
 #include "FakeModList.h"
 #include "FakeWindow.h"
 #include "TempDir.h"

@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 
+#include "EmptyIndexFile.h"
 #include "HardeningFixture.h"
 #include "index/IndexBuilding.h"
 #include "workshop/ModInfo.h"

@@ -1,3 +1,4 @@
+#include "EmptyIndexFile.h"
 #include "index/IndexBuilding.h"
 
 #include <gmock/gmock.h>
@@ -291,8 +292,8 @@ TEST_F(IndexBuildingTest, FolderNamesThatCannotBeKeptExactlyArePassedOverWithALo
     }
     const Text line = Gbk("\r\n\r\n目录名无法原样保存（不是有效的UTF-8），已跳过：bad");
     EXPECT_THAT(window.logEntries, ::testing::Contains(line).Times(2));
-    EXPECT_EQ(window.logEntries.back(), append ? Gbk("\r\n\r\n追加索引完成，共追加目录1个")
-                                               : Gbk("\r\n\r\n索引完成，共索引目录2个"));
+    EXPECT_EQ(window.logEntries.back(),
+              append ? Gbk("\r\n\r\n追加索引完成，共追加目录1个") : Gbk("\r\n\r\n索引完成，共索引目录2个"));
     ExpectInStep();
   }
   std::vector<Text> ids;

@@ -1,3 +1,4 @@
+#include "EmptyIndexFile.h"
 #include "index/ModIndex.h"
 
 #include <gtest/gtest.h>
@@ -152,7 +153,8 @@ TEST_F(ModIndexTest, SeveralFieldsOfAnyRecordAreWrittenTogetherOrNotAtAll) {
   AddRecords(3);
   table.GoTo(1);
   const Text piece(256, '\xB0');
-  EXPECT_TRUE(table.WriteFields(2, {{kAuthor, Text("Ann")}, {kInvalid, true}, {kFirstDescription + 7, piece}}));
+  EXPECT_TRUE(
+      table.WriteFields(2, {{kAuthor, Text("Ann")}, {kInvalid, true}, {kFirstDescription + 7, piece}}));
   EXPECT_EQ(table.CurrentRecord(), 1);
   EXPECT_EQ(table.ReadText(kAuthor), "");  // the current record is not the one written
   // One field of the wrong type, or a record that does not exist: nothing is written.

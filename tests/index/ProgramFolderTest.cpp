@@ -1,4 +1,4 @@
-#include "index/ProgramFolder.h"
+#include "ProgramFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "EmptyIndexFile.h"
 #include "TempDir.h"
 #include "index/ModIndex.h"
 #include "text/Encoding.h"
@@ -60,7 +61,7 @@ TEST_F(WriteGroupTest, ForEachRecordGivesEveryRecordInOrderAndKeepsTheCurrentOne
   table.GoTo(2);
   ASSERT_TRUE(table.WriteField(kInvalid, true));
   std::vector<std::string> seen;
-  table.ForEachRecord([&seen](long long record, const ModIndex::Record& fields) {
+  table.ForEachRecord([&seen](long long record, const quorvane::index::Record& fields) {
     seen.push_back(std::to_string(record) + ":" + FieldText(fields[0]) + ":" + FieldText(fields[1]) + ":" +
                    FieldText(fields[5]));
   });
