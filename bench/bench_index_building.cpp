@@ -82,12 +82,13 @@ Run Measure(const fs::path& tableFile, int tableRecords, const fs::path& worksho
 void NaiveAppend(Workspace& workspace) {
   using quorvane::text::Decimal;
   using quorvane::text::Gbk;
-  quorvane::window::LongOperation operation(workspace.window);
+  quorvane::window::LongOperation operation(workspace.feedback);
   ModIndex& table = workspace.table;
   workspace.OpenTable();
   const auto names = quorvane::index::ItemFolderNames(workspace.WorkshopFolder());
   const int sizeBefore = table.RecordCount();
-  quorvane::window::Progress progress(workspace.window, static_cast<int>(names.size()));
+  quorvane::window::Progress progress(workspace.events, workspace.feedback, workspace.controls,
+                                      static_cast<int>(names.size()));
   const Text idField = Gbk("编码");
   const Text serialField = Gbk("序号");
   long long seen = 0;

@@ -21,7 +21,8 @@ enum class Event {
 struct Route {
   std::string_view control;  // objectName, UTF-8
   Event event;
-  std::function<void(index::Workspace& workspace, int key)> handler;
+  // The whole window as well, for the handlers that use every role of it.
+  std::function<void(index::Workspace& workspace, window::Window& window, int key)> handler;
 };
 
 // Every route of the window.

@@ -117,7 +117,7 @@ Text InitialLogText() {
       "2015.03.118.1130 V1.12");
 }
 
-MainWindow::MainWindow(Dialogs& dialogs, const std::vector<Route>& routes, QWidget* parent)
+MainWindow::MainWindow(app::Dialogs& dialogs, const std::vector<Route>& routes, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs) {
   for (const Route& route : routes)
     routes_.emplace(std::make_pair(std::string(route.control), route.event), route);
@@ -250,7 +250,7 @@ void MainWindow::ConnectEvents() {
 void MainWindow::Raise(const QObject* control, Event event, int key) {
   if (!workspace_) return;
   const auto [first, last] = routes_.equal_range({control->objectName().toStdString(), event});
-  for (auto route = first; route != last; ++route) route->second.handler(*workspace_, key);
+  for (auto route = first; route != last; ++route) route->second.handler(*workspace_, *this, key);
 }
 
 QWidget* MainWindow::Widget(Control control) const {

@@ -28,7 +28,7 @@ class MainWindow : public QWidget, public window::Window {
   Q_OBJECT
 
  public:
-  explicit MainWindow(Dialogs& dialogs, const std::vector<Route>& routes = EventRoutes(),
+  explicit MainWindow(app::Dialogs& dialogs, const std::vector<Route>& routes = EventRoutes(),
                       QWidget* parent = nullptr);
   ~MainWindow() override;
 
@@ -69,7 +69,7 @@ class MainWindow : public QWidget, public window::Window {
   void ConnectEvents();
   void Raise(const QObject* control, Event event, int key = 0);
 
-  Dialogs& dialogs_;
+  app::Dialogs& dialogs_;
   index::Workspace* workspace_ = nullptr;
   std::multimap<std::pair<std::string, Event>, Route> routes_;
   std::map<Control, QWidget*> controls_;

@@ -19,30 +19,31 @@ bool Exists(const text::Text& path) {
 
 bool StartUp(index::Workspace& workspace, const text::Text& programDir,
              const std::function<void()>& endProcess) {
-  window::Window& window = workspace.window;
-  window.SetVisible(Control::NoPreviewLabel, false);
-  window.SetText(Control::WorkshopFolderBox, text::Text(index::kDefaultWorkshopFolder));
-  window.SetText(Control::PagePrefixBox, text::Text(index::kDefaultPagePrefix));
+  window::Controls& controls = workspace.controls;
+  window::Dialogs& dialogs = workspace.dialogs;
+  controls.SetVisible(Control::NoPreviewLabel, false);
+  controls.SetText(Control::WorkshopFolderBox, text::Text(index::kDefaultWorkshopFolder));
+  controls.SetText(Control::PagePrefixBox, text::Text(index::kDefaultPagePrefix));
   workspace.programDir = programDir;
 
   if (!Exists(workspace.TablePath())) {
-    window.ShowMessage(text::Gbk("CSLmod.edb文件不存在，现在将退出！"));
+    dialogs.ShowMessage(text::Gbk("CSLmod.edb文件不存在，现在将退出！"));
     endProcess();
     return false;
   }
   if (!Exists(workspace.SettingsPath())) {
-    window.ShowMessage(text::Gbk("CSLinfo.txt文件不存在，现在将退出！"));
+    dialogs.ShowMessage(text::Gbk("CSLinfo.txt文件不存在，现在将退出！"));
     endProcess();
     return false;
   }
   const Settings settings = ReadSettings(workspace.SettingsPath());
-  window.SetText(Control::WorkshopFolderBox, settings.workshopFolder);
-  window.SetText(Control::PagePrefixBox, settings.pagePrefix);
+  controls.SetText(Control::WorkshopFolderBox, settings.workshopFolder);
+  controls.SetText(Control::PagePrefixBox, settings.pagePrefix);
 
   if (!LoadModList(workspace)) {
     // An empty list over a file that later writes would miss is worse than not starting.
-    window.ShowMessage(text::Gbk("索引文件 ") + workspace.TablePath() + text::Gbk(" 无法作为索引读取（") +
-                       workspace.table.LastError() + text::Gbk("），现在将退出！"));
+    dialogs.ShowMessage(text::Gbk("索引文件 ") + workspace.TablePath() + text::Gbk(" 无法作为索引读取（") +
+                        workspace.table.LastError() + text::Gbk("），现在将退出！"));
     endProcess();
     return false;
   }
@@ -55,18 +56,17 @@ bool LoadModList(index::Workspace& workspace) {
   window::ModList& list = workspace.list;
   // Row r - 1 shows record r: the records come in record order, one pass over the table.
   table.ForEachRecord([&list](long long, const index::Record& fields) {
-    const int row = list.InsertRow(index::FieldText(fields[0]));
-    for (int column = 1; column < window::kColumnCount; ++column) {
-      list.SetCellText(row, column, index::FieldText(fields[column]));
-    }
+    const int row = list.InsertRow(index::TextOf(fields, index::kSerial));
+    for (int k = index::kSerial + 1; k <= index::kFieldCount; ++k)
+      list.SetCellText(row, index::ColumnOf(k), index::TextOf(fields, k));
   });
   table.CloseAll();
   return true;
 }
 
 void BrowseWorkshopFolder(index::Workspace& workspace) {
-  const text::Text chosen = workspace.window.PickFolder(text::Gbk("浏览创意工坊下载MOD所在的文件夹"));
-  if (!chosen.empty()) workspace.window.SetText(Control::WorkshopFolderBox, chosen);
+  const text::Text chosen = workspace.dialogs.PickFolder(text::Gbk("浏览创意工坊下载MOD所在的文件夹"));
+  if (!chosen.empty()) workspace.controls.SetText(Control::WorkshopFolderBox, chosen);
 }
 
 }  // namespace quorvane::app

@@ -18,12 +18,12 @@ void CheckSelectedRows(window::ModList& list, window::Window& window) {
   window.GiveFocus(window::Control::ModListView);
 }
 
-void CheckAllRows(window::ModList& list, window::Window& window) {
+void CheckAllRows(window::ModList& list, window::Feedback& window) {
   for (int row = 0; row < list.RowCount(); ++row) list.SetCheck(row, 1);
   window.AppendLog(text::Gbk("\r\n\r\n已选择MOD个数：") + text::Decimal(list.RowCount()));
 }
 
-void UncheckAllRows(window::ModList& list, window::Window& window) {
+void UncheckAllRows(window::ModList& list, window::Feedback& window) {
   for (int row = 0; row < list.RowCount(); ++row) list.SetCheck(row, 0);
   window.AppendLog(text::Gbk("\r\n\r\n已选择MOD个数：0"));
 }

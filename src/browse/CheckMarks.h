@@ -8,7 +8,7 @@ namespace quorvane::browse {
 
 // Checks every selected row, then logs how many were selected now and every checked row's serial.
 void CheckSelectedRows(window::ModList& list, window::Window& window);
-void CheckAllRows(window::ModList& list, window::Window& window);
-void UncheckAllRows(window::ModList& list, window::Window& window);
+void CheckAllRows(window::ModList& list, window::Feedback& window);
+void UncheckAllRows(window::ModList& list, window::Feedback& window);
 
 }  // namespace quorvane::browse

@@ -25,11 +25,11 @@ std::string ReadPreview(const std::filesystem::path& path) {
 }
 
 void ShowPreview(index::Workspace& workspace, const Text& id) {
-  const auto path = text::ToNativePath(workspace.PreviewFile(id));
+  const auto path = text::ToNativePath(index::PreviewFile(workspace.WorkshopFolder(), id));
   std::error_code error;
   const bool exists = std::filesystem::exists(path, error);
-  workspace.window.SetVisible(Control::NoPreviewLabel, !exists);
-  workspace.window.SetPicture(exists ? ReadPreview(path) : std::string());
+  workspace.controls.SetVisible(Control::NoPreviewLabel, !exists);
+  workspace.controls.SetPicture(exists ? ReadPreview(path) : std::string());
 }
 
 Text Description(index::ModIndex& table) {
@@ -43,8 +43,8 @@ Text Description(index::ModIndex& table) {
 }  // namespace
 
 void ShowModDetails(index::Workspace& workspace, const Text& rowText, const Text& id) {
-  window::Window& window = workspace.window;
-  window.SetClipboard(id);
+  window::Controls& window = workspace.controls;
+  workspace.dialogs.SetClipboard(id);
   window.SetText(Control::PreviewGroup, text::Gbk("预览图:") + rowText + "/" + id);
   ShowPreview(workspace, id);
 

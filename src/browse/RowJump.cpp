@@ -33,7 +33,7 @@ void ScrollRowToTop(window::ModList& list, long long t, int lead) {
 
 bool JumpToRow(index::Workspace& workspace) {
   window::ModList& list = workspace.list;
-  const long long n = text::IntegerValue(workspace.window.GetText(Control::JumpBox));
+  const long long n = text::IntegerValue(workspace.controls.GetText(Control::JumpBox));
   if (n < 1) return false;
   const long long t = n - 1;
   const bool exists = IsListRow(list, t);
@@ -41,19 +41,19 @@ bool JumpToRow(index::Workspace& workspace) {
   for (int row : list.SelectedRows()) list.DeselectRow(row);
   if (exists) list.SelectRow(static_cast<int>(t));
   ScrollRowToTop(list, t, kJumpLead);
-  workspace.window.GiveFocus(Control::ModListView);
+  workspace.controls.GiveFocus(Control::ModListView);
   return true;
 }
 
-void SelectAllJumpText(window::Window& window) {
+void SelectAllJumpText(window::Controls& window) {
   window.SelectText(Control::JumpBox, 0, text::Length(window.GetText(Control::JumpBox)));
 }
 
 void OnJumpBoxKey(index::Workspace& workspace, int key) {
   if (key != kEnterKey || !JumpToRow(workspace)) return;
-  workspace.window.GiveFocus(Control::ModListView);
-  workspace.window.GiveFocus(Control::JumpBox);
-  SelectAllJumpText(workspace.window);
+  workspace.controls.GiveFocus(Control::ModListView);
+  workspace.controls.GiveFocus(Control::JumpBox);
+  SelectAllJumpText(workspace.controls);
 }
 
 }  // namespace quorvane::browse

@@ -13,7 +13,7 @@ inline constexpr int kJumpLead = 25;
 bool JumpToRow(index::Workspace& workspace);
 
 // Selects the whole text of the jump box.
-void SelectAllJumpText(window::Window& window);
+void SelectAllJumpText(window::Controls& window);
 
 // Key down in the jump box: on Enter, the jump, then the focus back in the box with its text selected so
 // that the next number can be typed over it. The key is never consumed.

@@ -225,7 +225,7 @@ class CopyRun {
 
 // A destination that is the Workshop folder, or inside a mod folder that is copied, would copy files onto
 // themselves or into the tree being walked.
-bool CopiesOntoItself(const window::Window& window, const Text& destination, const std::vector<Mod>& mods) {
+bool CopiesOntoItself(const window::Controls& window, const Text& destination, const std::vector<Mod>& mods) {
   const fs::path target = text::ToNativePath(destination);
   const Text workshopFolder = window.GetText(Control::WorkshopFolderBox);
   if (SameFolder(target, text::ToNativePath(workshopFolder))) return true;
@@ -277,10 +277,7 @@ void CopyCheckedMods(window::ModList& list, window::Window& window) {
 
   if (mods.empty()) {
     // Nothing to copy: the box stays hidden, the run still ends as every copy does.
-    window.ShowProgress(text::Gbk("复制完成"));
-    window.AppendLog(text::Gbk("\r\n\r\n复制完成"));
-    window.PumpEvents(1000);
-    window.SetVisible(Control::ProgressBox, false);
+    window::Progress(window, 0, false).Finish(text::Gbk("复制完成"), text::Gbk("\r\n\r\n复制完成"));
     return;
   }
   CopyRun(window, destination).CopyAll(mods);

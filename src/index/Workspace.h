@@ -1,6 +1,8 @@
 // What an operation works on: the table, the list, the window, and the program's folder.
 #pragma once
 
+#include <utility>
+
 #include "index/ModIndex.h"
 #include "text/Encoding.h"
 #include "window/ModList.h"
@@ -18,25 +20,39 @@ inline constexpr std::string_view kTodaysPagePrefix =
 // What the Workshop folder box holds until the settings file is read.
 inline constexpr std::string_view kDefaultWorkshopFolder = "F:\\Steam\\SteamApps\\workshop\\content\\255710";
 
+// The window is taken by role: an operation reaches the controls, the dialogs, the feedback and the event
+// loop through the member that names what it uses.
 struct Workspace {
+  Workspace(ModIndex& t, window::ModList& l, window::Window& w, Text dir)
+      : table(t), list(l), events(w), feedback(w), controls(w), dialogs(w), programDir(std::move(dir)) {}
+
   ModIndex& table;
   window::ModList& list;
-  window::Window& window;
+  window::EventLoop& events;
+  window::Feedback& feedback;
+  window::Controls& controls;
+  window::Dialogs& dialogs;
   Text programDir;  // GBK, no trailing separator
 
   Text TablePath() const { return text::JoinPath(programDir, "CSLmod.edb"); }
   Text SettingsPath() const { return text::JoinPath(programDir, "CSLinfo.txt"); }
-  // The current text of the Workshop folder box, read anew at every use.
-  Text WorkshopFolder() const { return window.GetText(window::Control::WorkshopFolderBox); }
-  // WorkshopFolder/id/id.info.txt and WorkshopFolder/id/id.jpg, built at the moment of use.
-  Text PageFile(const Text& id) const {
-    return text::JoinPath(text::JoinPath(WorkshopFolder(), id), id + ".info.txt");
-  }
-  Text PreviewFile(const Text& id) const {
-    return text::JoinPath(text::JoinPath(WorkshopFolder(), id), id + ".jpg");
+  // The current text of the Workshop folder box.
+  Text WorkshopFolder() const { return controls.GetText(window::Control::WorkshopFolderBox); }
+  // The page-address prefix the prefix box gives, or the default when it is empty.
+  Text PagePrefix() const {
+    Text prefix = controls.GetText(window::Control::PagePrefixBox);
+    return prefix.empty() ? Text(kDefaultPagePrefix) : prefix;
   }
   // Opens the table (a table left open stays current).
   void OpenTable() { table.Open(TablePath()); }
 };
+
+// Where an item's stored page and picture are: <folder>/<id>/<id>.info.txt and <folder>/<id>/<id>.jpg.
+inline Text PageFile(const Text& workshopFolder, const Text& id) {
+  return text::JoinPath(text::JoinPath(workshopFolder, id), id + ".info.txt");
+}
+inline Text PreviewFile(const Text& workshopFolder, const Text& id) {
+  return text::JoinPath(text::JoinPath(workshopFolder, id), id + ".jpg");
+}
 
 }  // namespace quorvane::index

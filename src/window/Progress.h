@@ -9,7 +9,7 @@ namespace quorvane::window {
 // One long operation at a time. A refused start logs why and leaves everything else as it was.
 class LongOperation {
  public:
-  explicit LongOperation(Window& window);
+  explicit LongOperation(Feedback& feedback);
   ~LongOperation();
   LongOperation(const LongOperation&) = delete;
   LongOperation& operator=(const LongOperation&) = delete;
@@ -17,7 +17,7 @@ class LongOperation {
   explicit operator bool() const { return started_; }
 
  private:
-  Window& window_;
+  Feedback& feedback_;
   bool started_;
 };
 
@@ -26,7 +26,10 @@ class LongOperation {
 // pause and the box hidden. The bar counts items done out of total.
 class Progress {
  public:
-  Progress(Window& window, int total);
+  // showBox false keeps the box hidden whatever the check box says (a run with nothing to do).
+  Progress(EventLoop& events, Feedback& feedback, Controls& controls, int total, bool showBox = true);
+  Progress(Window& window, int total, bool showBox = true)
+      : Progress(window, window, window, total, showBox) {}
 
   // Pause (when ticked) and the item's line. Call Done() once the item is finished.
   void Item(const Text& line);
@@ -36,7 +39,7 @@ class Progress {
   void SetTotal(int total);
 
   // True once the user asked to stop; the operation then ends its loop and still calls Finish.
-  bool StopRequested() const { return window_.StopRequested(); }
+  bool StopRequested() const { return events_.StopRequested(); }
 
   // The final line, the summary (with a note when the run was stopped), the pause, the box hidden.
   void Finish(const Text& finalLine, const Text& summary);
@@ -44,7 +47,9 @@ class Progress {
   int done() const { return done_; }
 
  private:
-  Window& window_;
+  EventLoop& events_;
+  Feedback& feedback_;
+  Controls& controls_;
   int total_;
   int done_ = 0;
 };

@@ -28,7 +28,7 @@ struct FetchPool::Active {
   detail::Transfer transfer;
 };
 
-FetchPool::FetchPool(window::Window& window, FetchOptions options)
+FetchPool::FetchPool(window::EventLoop& window, FetchOptions options)
     : window_(window), options_(std::move(options)) {
   detail::EnsureCurlReady();
   multi_ = curl_multi_init();

@@ -54,7 +54,7 @@ class FetchPool {
   // Gives the next job, or nothing once there are no more. Called whenever a transfer slot is free.
   using JobSource = std::function<std::optional<Job>()>;
 
-  FetchPool(window::Window& window, FetchOptions options = {});
+  FetchPool(window::EventLoop& events, FetchOptions options = {});
   ~FetchPool();
   FetchPool(const FetchPool&) = delete;
   FetchPool& operator=(const FetchPool&) = delete;
@@ -86,7 +86,7 @@ class FetchPool {
   void AbandonAll();
   int SlotLimit(long long now) const;
 
-  window::Window& window_;
+  window::EventLoop& window_;
   FetchOptions options_;
   CURLM* multi_;
   std::deque<Queued> queued_;

@@ -2,68 +2,36 @@
 
 #include <string>
 
-#include "window/Progress.h"
+#include "index/TableRun.h"
 #include "workshop/PageCuts.h"
-#include "workshop/Walk.h"
 #include "workshop/WholeFile.h"
 
 namespace quorvane::workshop {
-namespace {
-
-using index::ModIndex;
-using text::Gbk;
-using text::Text;
-
-void ExtractFromPage(index::Workspace& workspace, int record, std::string_view page, bool wantName,
-                     bool wantDescription) {
-  const ModInfoCuts cuts = CutModInfo(page, wantName, wantDescription);
-  std::vector<ModIndex::FieldValue> fields = {{index::kAuthor, cuts.author},
-                                              {index::kInvalid, !cuts.hasAuthorBlock}};
-  if (cuts.name) fields.emplace_back(index::kName, *cuts.name);
-  if (cuts.description) {
-    for (int i = 0; i < index::kDescriptionPieces; ++i) {
-      fields.emplace_back(index::kFirstDescription + i, (*cuts.description)[i]);
-    }
-  }
-  // Written by record number: the progress pause before may have let another handler move the table.
-  WriteFieldsAndCells(workspace, record, fields);
-}
-
-}  // namespace
 
 void ExtractModInfo(index::Workspace& workspace) {
-  window::LongOperation operation(workspace.window);
-  if (!operation) return;
-  if (!OpenTableOrSay(workspace)) return;
-  ModIndex& table = workspace.table;
-  const int count = table.RecordCount();
-  window::Progress progress(workspace.window, count);
-  index::WriteGroup group(workspace.table);
+  using text::Gbk;
+  index::TableRun run(workspace, {.writes = true});
+  if (!run) return;
+  run.StartProgress(run.table().RecordCount());
   long long extracted = 0;
   std::string page;
-  for (int r = 1; r <= count && !progress.StopRequested(); ++r) {
-    group.BetweenRecords();
-    table.GoTo(r);
-    if (!table.ReadText(index::kAuthor).empty() || table.ReadBool(index::kInvalid)) {
-      progress.Done();
-      continue;
+  run.ForEachRecord([&](long long r, const index::Record& fields) {
+    if (!index::TextOf(fields, index::kAuthor).empty() || index::BoolOf(fields, index::kInvalid)) return;
+    if (!ReadWholeFile(run.PageFile(index::TextOf(fields, index::kItemId)), page)) return;
+    run.progress().Item(index::ItemLine("正在获取MOD信息，序号：", fields));
+    const ModInfoCuts cuts = CutModInfo(page, index::TextOf(fields, index::kName).empty(),
+                                        index::TextOf(fields, index::kFirstDescription).empty());
+    std::vector<index::ModIndex::FieldValue> values = {{index::kAuthor, cuts.author},
+                                                       {index::kInvalid, !cuts.hasAuthorBlock}};
+    if (cuts.name) values.emplace_back(index::kName, *cuts.name);
+    if (cuts.description) {
+      for (int i = 0; i < index::kDescriptionPieces; ++i)
+        values.emplace_back(index::kFirstDescription + i, (*cuts.description)[i]);
     }
-    const Text id = table.ReadText(index::kItemId);
-    if (!ReadWholeFile(workspace.PageFile(id), page)) {
-      progress.Done();
-      continue;
-    }
-    const bool wantName = table.ReadText(index::kName).empty();
-    const bool wantDescription = table.ReadText(index::kFirstDescription).empty();
-    progress.Item(ItemLine("正在获取MOD信息，序号：", table, id));
-    ExtractFromPage(workspace, r, page, wantName, wantDescription);
+    run.WriteFields(r, values);
     ++extracted;
-    progress.Done();
-  }
-  const Text line = Gbk("获取MOD信息完成，共获取文档信息") + text::Decimal(extracted) + Gbk("个");
-  group.Commit();
-  progress.Finish(line, Gbk("\r\n\r\n") + line);
-  table.CloseAll();
+  });
+  run.Finish(Gbk("获取MOD信息完成，共获取文档信息") + text::Decimal(extracted) + Gbk("个"));
 }
 
 }  // namespace quorvane::workshop

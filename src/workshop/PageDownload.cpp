@@ -1,7 +1,6 @@
 #include "workshop/PageDownload.h"
 
-#include "window/Progress.h"
-#include "workshop/Walk.h"
+#include "index/TableRun.h"
 #include "workshop/WholeFile.h"
 
 namespace quorvane::workshop {
@@ -38,43 +37,38 @@ void DownloadPages(index::Workspace& workspace, const FetchOptions& options) {
   using text::Gbk;
   using text::Text;
 
-  window::LongOperation operation(workspace.window);
-  if (!operation) return;
-  if (!workspace.window.Confirm(
-          Gbk("      "
-              "现在将连接到Steam创意工坊页面下载相关文档，根据网速和下载量的不同会需要相当长一段时间，期间会"
-              "有假死"
-              "现象。如果继续，将下载相应MOD编号的*.info.txt文件到相应目录，是否继续？"))) {
-    return;
-  }
-  if (!OpenTableOrSay(workspace)) return;
-  index::ModIndex& table = workspace.table;
-  const int count = table.RecordCount();
-  window::Progress progress(workspace.window, count);
+  index::TableRun run(
+      workspace,
+      {.question =
+           "      "
+           "现在将连接到Steam创意工坊页面下载相关文档，根据网速和下载量的不同会需要相当长一段时间，期间会"
+           "有假死现象。如果继续，将下载相应MOD编号的*.info.txt文件到相应目录，是否继续？"});
+  if (!run) return;
+  const long long count = run.table().RecordCount();
+  window::Progress& progress = run.StartProgress(static_cast<int>(count));
   long long stored = 0;
   long long failed = 0;
 
-  int r = 0;
-  FetchPool pool(workspace.window, options);
+  long long r = 0;
+  FetchPool pool(workspace.events, options);
   pool.Run([&]() -> std::optional<FetchPool::Job> {
     while (++r <= count) {
-      // Another handler may have moved the table during an event pause.
-      table.GoTo(r);
-      if (table.ReadBool(index::kInvalid)) {
+      const std::optional<index::Record> fields = run.table().ReadRecord(r);
+      if (!fields || index::BoolOf(*fields, index::kInvalid)) {
         progress.Done();
         continue;
       }
-      const Text id = table.ReadText(index::kItemId);
-      const Text path = workspace.PageFile(id);
+      const Text id = index::TextOf(*fields, index::kItemId);
+      const Text path = run.PageFile(id);
       // A zero-byte page is what a failed fetch of an older run left: fetched again.
       if (FileSize(path) > 0) {
         progress.Done();
         continue;
       }
-      Text prefix = workspace.window.GetText(window::Control::PagePrefixBox);
-      if (prefix.empty()) prefix = index::kDefaultPagePrefix;
-      progress.Item(ItemLine("正在下载网页文档，序号：", table, id));
-      return FetchPool::Job{prefix + AddressPart(id), [&, path](HttpResult&& result) {
+      // Read at each item: a prefix edited during the run applies from the next item on.
+      const Text address = workspace.PagePrefix() + AddressPart(id);
+      progress.Item(index::ItemLine("正在下载网页文档，序号：", *fields));
+      return FetchPool::Job{address, [&, path](HttpResult&& result) {
                               if (IsLastingAnswer(result) && WriteWholeFile(path, result.body)) {
                                 ++stored;
                               } else {
@@ -88,8 +82,7 @@ void DownloadPages(index::Workspace& workspace, const FetchOptions& options) {
 
   Text line = Gbk("下载网页文档完成，共下载文档") + text::Decimal(stored) + Gbk("个");
   if (failed > 0) line += Gbk("，失败") + text::Decimal(failed) + Gbk("个");
-  progress.Finish(line, Gbk("\r\n\r\n") + line + pool.RefusalNote());
-  table.CloseAll();
+  run.Finish(line, pool.RefusalNote());
 }
 
 }  // namespace quorvane::workshop

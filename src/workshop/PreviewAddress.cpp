@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include "window/Progress.h"
+#include "index/TableRun.h"
 #include "workshop/PageCuts.h"
-#include "workshop/Walk.h"
 #include "workshop/WholeFile.h"
 
 namespace quorvane::workshop {
@@ -12,38 +11,20 @@ namespace quorvane::workshop {
 void ExtractPreviewAddresses(index::Workspace& workspace) {
   using text::Gbk;
   using text::Text;
-  window::LongOperation operation(workspace.window);
-  if (!operation) return;
-  if (!OpenTableOrSay(workspace)) return;
-  index::ModIndex& table = workspace.table;
-  const int count = table.RecordCount();
-  window::Progress progress(workspace.window, count);
-  index::WriteGroup group(workspace.table);
+  index::TableRun run(workspace, {.writes = true});
+  if (!run) return;
+  run.StartProgress(run.table().RecordCount());
   long long examined = 0;
   std::string page;
-  for (int r = 1; r <= count && !progress.StopRequested(); ++r) {
-    group.BetweenRecords();
-    table.GoTo(r);
-    if (!table.ReadText(index::kPreviewUrl).empty() || table.ReadBool(index::kInvalid)) {
-      progress.Done();
-      continue;
-    }
-    const Text id = table.ReadText(index::kItemId);
-    progress.Item(ItemLine("正在获取预览图地址，序号：", table, id));
-    if (!ReadWholeFile(workspace.PageFile(id), page)) {
-      progress.Done();
-      continue;
-    }
+  run.ForEachRecord([&](long long r, const index::Record& fields) {
+    if (!index::TextOf(fields, index::kPreviewUrl).empty() || index::BoolOf(fields, index::kInvalid)) return;
+    run.progress().Item(index::ItemLine("正在获取预览图地址，序号：", fields));
+    if (!ReadWholeFile(run.PageFile(index::TextOf(fields, index::kItemId)), page)) return;
     const auto address = CutPreviewAddress(page);
-    WriteFieldsAndCells(workspace, r,
-                        {{index::kPreviewUrl, address.value_or(Text())}, {index::kInvalid, !address}});
+    run.WriteFields(r, {{index::kPreviewUrl, address.value_or(Text())}, {index::kInvalid, !address}});
     ++examined;
-    progress.Done();
-  }
-  const Text line = Gbk("获取预览图地址完成，共获取预览图地址") + text::Decimal(examined) + Gbk("个");
-  group.Commit();
-  progress.Finish(line, Gbk("\r\n\r\n") + line);
-  table.CloseAll();
+  });
+  run.Finish(Gbk("获取预览图地址完成，共获取预览图地址") + text::Decimal(examined) + Gbk("个"));
 }
 
 }  // namespace quorvane::workshop

@@ -1,7 +1,6 @@
 #include "workshop/PreviewDownload.h"
 
-#include "window/Progress.h"
-#include "workshop/Walk.h"
+#include "index/TableRun.h"
 #include "workshop/WholeFile.h"
 
 namespace quorvane::workshop {
@@ -37,21 +36,17 @@ std::string_view PictureOf(const HttpResult& result) {
 void DownloadPreviews(index::Workspace& workspace, const FetchOptions& options) {
   using text::Gbk;
 
-  window::LongOperation operation(workspace.window);
-  if (!operation) return;
-  if (!workspace.window.Confirm(Gbk("      "
-                                    "现在将连接到Steam创意工坊页面下载预览图，根据网速和下载量的不同会需要相"
-                                    "当长一段时间，期间会有假死现象"
-                                    ".如果继续，将下载相应MOD编号的*.jpg文件到相应目录，是否继续？"))) {
-    return;
-  }
-  if (!OpenTableOrSay(workspace)) return;
-  index::ModIndex& table = workspace.table;
-  const int count = table.RecordCount();
-  window::Progress progress(workspace.window, count);
+  index::TableRun run(workspace,
+                      {.question = "      "
+                                   "现在将连接到Steam创意工坊页面下载预览图，根据网速和下载量的"
+                                   "不同会需要相当长一段时间，期间会有假死现象"
+                                   ".如果继续，将下载相应MOD编号的*.jpg文件到相应目录，是否继续？"});
+  if (!run) return;
+  const long long count = run.table().RecordCount();
+  window::Progress& progress = run.StartProgress(static_cast<int>(count));
   long long firstDownloads = 0;
 
-  FetchPool pool(workspace.window, options);
+  FetchPool pool(workspace.events, options);
   // The retry of an empty file: the second form, then, while the file is still empty, the bare address. The
   // two are the item's two requests of this run, so neither is asked again after a refusal, and a refused
   // second form is not followed by the bare address.
@@ -74,21 +69,20 @@ void DownloadPreviews(index::Workspace& workspace, const FetchOptions& options) 
                           0};
   };
 
-  int r = 0;
+  long long r = 0;
   pool.Run([&]() -> std::optional<FetchPool::Job> {
     while (++r <= count) {
-      table.GoTo(r);
-      const Text id = table.ReadText(index::kItemId);
-      const Text address = table.ReadText(index::kPreviewUrl);
+      const std::optional<index::Record> fields = run.table().ReadRecord(r);
+      const Text address = fields ? index::TextOf(*fields, index::kPreviewUrl) : Text();
       if (address.empty()) {
         progress.Done();
         continue;
       }
-      const Text path = workspace.PreviewFile(id);
+      const Text path = run.PreviewFile(index::TextOf(*fields, index::kItemId));
       const long long size = FileSize(path);
       if (size < 0) {
-        const bool invalid = table.ReadBool(index::kInvalid);
-        progress.Item(ItemLine("正在下载预览图，序号：", table, id));
+        const bool invalid = index::BoolOf(*fields, index::kInvalid);
+        progress.Item(index::ItemLine("正在下载预览图，序号：", *fields));
         ++firstDownloads;
         if (invalid) {
           progress.Done();
@@ -106,8 +100,7 @@ void DownloadPreviews(index::Workspace& workspace, const FetchOptions& options) 
   });
 
   const Text line = Gbk("下载预览图完成，共下载预览图") + text::Decimal(firstDownloads) + Gbk("个");
-  progress.Finish(line, Gbk("\r\n\r\n") + line + pool.RefusalNote());
-  table.CloseAll();
+  run.Finish(line, pool.RefusalNote());
 }
 
 }  // namespace quorvane::workshop

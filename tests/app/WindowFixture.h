@@ -40,9 +40,10 @@ class WindowFixture : public ::testing::Test {
     for (const char* control : kControlsWithEvents) {
       for (app::Event event : {app::Event::kClicked, app::Event::kKeyDown, app::Event::kLeftButtonReleased,
                                app::Event::kDoubleClicked, app::Event::kFocusedRowChanged}) {
-        routes.push_back({control, event, [this, control, event](index::Workspace& w, int key) {
-                            raised.push_back({control, event, key, w.list.CurrentRow()});
-                          }});
+        routes.push_back(
+            {control, event, [this, control, event](index::Workspace& w, window::Window&, int key) {
+               raised.push_back({control, event, key, w.list.CurrentRow()});
+             }});
       }
     }
     return routes;

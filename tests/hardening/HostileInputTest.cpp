@@ -25,7 +25,9 @@ class HostileInputTest : public HardeningTest {
     std::ofstream(PagePath(id), std::ios::binary)
         .write(page.data(), static_cast<std::streamsize>(page.size()));
   }
-  fs::path PagePath(const Text& id) const { return text::ToNativePath(workspace.PageFile(id)); }
+  fs::path PagePath(const Text& id) const {
+    return text::ToNativePath(index::PageFile(workspace.WorkshopFolder(), id));
+  }
 };
 
 // A folder or a pipe where the page should be is no page: passed over, not counted, still pending, and
