@@ -1,7 +1,7 @@
-// Page download at scale: DownloadPages of 1,000 pages of 100 KB from a loopback server that answers every
-// request after 50 ms, beside fetching the same pages one at a time, measured in the same run. Also the
-// longest stretch the window went without its pending events running. The server is a small one of its
-// own: one thread per connection, HTTP/1.0, close after the answer.
+// Page download at scale, three runs: DownloadPages of 1,000 pages of 100 KB from a loopback server that
+// answers every request after 50 ms, beside fetching the same pages one at a time, measured in the same run.
+// Also the longest stretch the window went without its pending events running. The server is a small one of
+// its own: one thread per connection, HTTP/1.0, close after the answer.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "FakeModList.h"
 #include "FakeWindow.h"
 #include "TempDir.h"
+#include "window/WorkTrace.h"
 #include "workshop/HttpClient.h"
 #include "workshop/PageDownload.h"
 #include "workshop/WholeFile.h"
@@ -29,6 +31,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr int kPages = 1'000;
+constexpr int kDelayMs = 50;
+constexpr size_t kPageBytes = 100 * 1024;
+constexpr int kParallel = 4;
 using quorvane::bench::Clock;
 using quorvane::index::ModIndex;
 using quorvane::index::Workspace;
@@ -103,15 +110,34 @@ class SlowServer {
   std::thread acceptor_;
 };
 
-}  // namespace
+// What ran between two runs of the window's events: each named piece of work and its time, by name.
+struct Gap {
+  double ms = 0;
+  std::map<std::string, std::pair<int, double>> work;  // name -> (times, total ms)
+};
+Gap current;
+std::vector<Gap> longest;  // the three longest, longest first
 
-int main() {
-  constexpr int kPages = 1'000;
-  constexpr int kDelayMs = 50;
-  constexpr size_t kPageBytes = 100 * 1024;
-  constexpr int kParallel = 4;
+void OnWork(const char* what, double ms) {
+  auto& [times, total] = current.work[what];
+  ++times;
+  total += ms;
+}
 
-  SlowServer server(kDelayMs, kPageBytes);
+void KeepIfAmongLongest(Gap gap) {
+  longest.push_back(std::move(gap));
+  std::sort(longest.begin(), longest.end(), [](const Gap& a, const Gap& b) { return a.ms > b.ms; });
+  if (longest.size() > 3) longest.pop_back();
+}
+
+struct RunResult {
+  double ms = 0;
+  int stored = 0;
+  double longestGapMs = 0;
+};
+
+// One DownloadPages of kPages pages into a fresh Workshop folder and table.
+RunResult DownloadOnce(const SlowServer& server) {
   TempDir program;
   TempDir workshop;
   quorvane::index::CreateEmptyIndexFile((program.path() / "CSLmod.edb").string());
@@ -131,32 +157,51 @@ int main() {
   table.CloseAll();
 
   // The window's events: the longest stretch between two runs, from the first to the last.
+  RunResult result;
   Clock::time_point lastEvents{};
-  double longestGapMs = 0;
+  current = {};
   window.onPendingEvents = [&] {
     const auto now = Clock::now();
     if (lastEvents != Clock::time_point{}) {
-      longestGapMs =
-          std::max(longestGapMs, std::chrono::duration<double, std::milli>(now - lastEvents).count());
+      current.ms = std::chrono::duration<double, std::milli>(now - lastEvents).count();
+      result.longestGapMs = std::max(result.longestGapMs, current.ms);
+      KeepIfAmongLongest(std::move(current));
     }
+    current = {};
     lastEvents = now;
   };
+  quorvane::window::ListenToWork(OnWork);
   quorvane::workshop::FetchOptions options;
   options.parallel = kParallel;
   auto start = Clock::now();
   quorvane::workshop::DownloadPages(workspace, options);
-  const double poolMs = MsSince(start);
-  int stored = 0;
+  result.ms = MsSince(start);
+  quorvane::window::ListenToWork(nullptr);
   for (int r = 1; r <= kPages; ++r) {
     const std::string id = std::to_string(100000 + r);
     if (quorvane::workshop::FileSize(quorvane::text::FromNativePath(
             workshop.path() / id / (id + ".info.txt"))) == static_cast<long long>(kPageBytes))
-      ++stored;
+      ++result.stored;
+  }
+  return result;
+}
+
+}  // namespace
+
+int main() {
+  constexpr int kRuns = 3;
+  SlowServer server(kDelayMs, kPageBytes);
+  std::vector<RunResult> runs;
+  for (int run = 1; run <= kRuns; ++run) {
+    runs.push_back(DownloadOnce(server));
+    std::printf(
+        "run %d: DownloadPages %8.1f ms, %d pages stored, longest gap between window event runs %6.1f ms\n",
+        run, runs.back().ms, runs.back().stored, runs.back().longestGapMs);
   }
 
   // One at a time: the same pages, fetched and written in turn.
   TempDir serialFolder;
-  start = Clock::now();
+  auto start = Clock::now();
   int serialStored = 0;
   for (int r = 1; r <= kPages; ++r) {
     const std::string id = std::to_string(100000 + r);
@@ -167,13 +212,26 @@ int main() {
   }
   const double serialMs = MsSince(start);
 
+  std::sort(runs.begin(), runs.end(), [](const RunResult& a, const RunResult& b) { return a.ms < b.ms; });
+  const RunResult& median = runs[kRuns / 2];
+  double worstGap = 0;
+  for (const RunResult& run : runs) worstGap = std::max(worstGap, run.longestGapMs);
   const double idealMs = static_cast<double>(kPages) * kDelayMs / kParallel;
-  std::printf("%-44s %9.1f ms  %5d pages stored\n", "DownloadPages, 4 at once", poolMs, stored);
+  std::printf("%-44s %9.1f ms  %5d pages stored\n", "DownloadPages, 4 at once (median run)", median.ms,
+              median.stored);
   std::printf("%-44s %9.1f ms  %5d pages stored\n", "one at a time (reference)", serialMs, serialStored);
-  std::printf("%-44s %9.2fx  (target >= 3.5)\n", "speed-up over one at a time", serialMs / poolMs);
-  std::printf("%-44s %9.2fx  (target <= 1.3; ideal %.0f ms)\n", "time / (1000 x 50 ms / 4)", poolMs / idealMs,
-              idealMs);
-  std::printf("%-44s %9.1f ms  (target <= 50)\n", "longest gap between window event runs", longestGapMs);
+  std::printf("%-44s %9.2fx  (target >= 3.5)\n", "speed-up over one at a time", serialMs / median.ms);
+  std::printf("%-44s %9.2fx  (target <= 1.3; ideal %.0f ms)\n", "time / (1000 x 50 ms / 4)",
+              median.ms / idealMs, idealMs);
+  std::printf("%-44s %9.1f ms  (target <= 50 in each run)\n", "longest gap between window event runs",
+              worstGap);
+  std::printf("the three longest gaps of the %d runs, and what ran in them:\n", kRuns);
+  for (const Gap& gap : longest) {
+    std::printf("  %6.1f ms:", gap.ms);
+    for (const auto& [what, timesAndMs] : gap.work)
+      std::printf("  %s %dx %.1f ms;", what.c_str(), timesAndMs.first, timesAndMs.second);
+    std::printf("\n");
+  }
   std::printf("%-44s %9ld MB\n", "peak RSS", PeakRssMb());
   return 0;
 }

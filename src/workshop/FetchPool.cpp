@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "window/WorkTrace.h"
 #include "workshop/Transfer.h"
 
 namespace quorvane::workshop {
@@ -69,7 +70,11 @@ bool FetchPool::StartNext(const JobSource& source) {
     return true;
   }
   if (sourceDone_) return false;
-  std::optional<Job> job = source();
+  std::optional<Job> job;
+  {
+    window::WorkSpan span("next item: table read, file check, progress line");
+    job = source();
+  }
   if (!job) {
     sourceDone_ = true;
     return false;
@@ -107,7 +112,12 @@ void FetchPool::CollectFinished() {
     } else if (result.Complete()) {
       refusalsInRow_ = 0;
     }
-    if (finished->job.done) finished->job.done(std::move(result));
+    if (finished->job.done) {
+      window::WorkSpan span("answer handled: file written");
+      finished->job.done(std::move(result));
+    }
+    // Each answer's write may be held up by the disk; the window answers between two of them.
+    if (left > 0) window_.ProcessPendingEvents();
   }
 }
 
@@ -151,9 +161,15 @@ void FetchPool::Run(const JobSource& source) {
       continue;
     }
     int running = 0;
-    curl_multi_perform(multi_, &running);
+    {
+      window::WorkSpan span("transfers: curl_multi_perform");
+      curl_multi_perform(multi_, &running);
+    }
     CollectFinished();
-    if (!active_.empty()) curl_multi_poll(multi_, nullptr, 0, kPollWaitMs, nullptr);
+    if (!active_.empty()) {
+      window::WorkSpan span("waiting on the network: curl_multi_poll");
+      curl_multi_poll(multi_, nullptr, 0, kPollWaitMs, nullptr);
+    }
     window_.ProcessPendingEvents();
   }
 }

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "text/Encoding.h"
+#include "window/WorkTrace.h"
 
 namespace quorvane::workshop {
 
@@ -21,6 +22,7 @@ bool WriteWholeFile(const text::Text& path, std::string_view bytes) {
   temporary += ".partial";
   std::error_code error;
   {
+    window::WorkSpan span("file write: open, write, close");
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out) return false;
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -30,7 +32,10 @@ bool WriteWholeFile(const text::Text& path, std::string_view bytes) {
       return false;
     }
   }
-  std::filesystem::rename(temporary, target, error);
+  {
+    window::WorkSpan span("rename");
+    std::filesystem::rename(temporary, target, error);
+  }
   if (error) {
     std::filesystem::remove(temporary, error);
     return false;
