@@ -1,4 +1,7 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -127,9 +130,26 @@ TEST_F(MainWindowTest, ControlSettingsAtStart) {
 }
 
 TEST_F(MainWindowTest, TheInitialLogTextByteForByte) {
+  // The text itself, written out here, so that a slip in the window's copy of it shows.
+  const char* const kInitialLog =
+      "初次使用说明：\r\n\r\n"
+      "1.先建立索引，然后下载网页文档，导入MOD说明，再获取预览图地址，然后下载预览图。\r\n\r\n"
+      "2.如有新的MOD，可追加索引，再从下载网页文档开始直到下载预览图。\r\n\r\n"
+      "3.已经下载的页面文档和图片不会再重复下载。\r\n\r\n"
+      "4.点击列表中的MOD可在上方显示图片和相关说明，同时会把相应的MOD编号复制到剪贴板。\r\n\r\n"
+      "5.双击右上角的图片可转到列表中对应MOD行。\r\n\r\n"
+      "6.双击列表中对应MOD行会在资源管理器中打开相应MOD目录。\r\n\r\n"
+      "7.注意创意工坊MOD文件位置要正确，可自己选择位置，创意工坊访问页面前缀可手动修改。\r\n\r\n"
+      "8.可按Go分组中最左边的分类手工输入查找条件查找，支持精确搜索和模糊搜索。\r\n\r\n"
+      "9.可以列表中选择多项，按不同作者查找MOD作品，支持模糊搜索。\r\n\r\n"
+      "10.在跳转栏内直接输入行号可直接跳转到对应行，或按跳转到进行跳转。\r\n\r\n"
+      "11."
+      "在进行操作时，可选择是否显示进度框，如果不显示进度框，处理速度会比较快，但在处理大数据量的时候会出现假"
+      "死现象；显示进度框则处理速度慢，但不会出现追赶死现象。\r\n\r\n"
+      "\r\n2015.03.118.1130 V1.12";
   const Text log = window.GetText(Control::LogBox);
   EXPECT_EQ(log.size(), 881u);
-  EXPECT_EQ(log, InitialLogText());
+  EXPECT_EQ(log, Gbk(kInitialLog));
   EXPECT_EQ(log.substr(0, 18), Gbk("初次使用说明：\r\n\r\n"));
   EXPECT_EQ(log.substr(log.size() - 28), "\r\n\r\n\r\n2015.03.118.1130 V1.12");
 }
@@ -319,4 +339,65 @@ TEST(MainWindowRoutesTest, TheBrowseButtonChoosesTheWorkshopFolder) {
 }
 
 }  // namespace
+// The table the program runs with, not a copy of its names: each of its routes is given to a window whose
+// handlers only record, and the route's own event is raised on the widget its name finds.
+TEST(MainWindowRoutesTest, EveryRouteOfTheProgramsTableIsRaisedByTheWidgetItNames) {
+  testing::RecordingDialogs dialogs;
+  std::vector<std::pair<std::string, Event>> raised;
+  std::vector<Route> recording;
+  for (const Route& route : EventRoutes()) {
+    recording.push_back(
+        {route.control, route.event, [&raised, route](index::Workspace&, window::Window&, int) {
+           raised.emplace_back(std::string(route.control), route.event);
+         }});
+  }
+  index::ModIndex table;
+  MainWindow window(dialogs, recording);
+  index::Workspace workspace{table, window.List(), window, {}};
+  window.AttachWorkspace(&workspace);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  for (int row = 0; row < 3; ++row) window.List().InsertRow(std::to_string(row + 1));
+  window.List().Flush();
+
+  std::set<std::string> routedButtons;
+  for (const Route& route : EventRoutes()) {
+    const std::string name(route.control);
+    SCOPED_TRACE(name);
+    QWidget* widget =
+        window.findChild<QWidget*>(QString::fromUtf8(name.data(), static_cast<int>(name.size())));
+    ASSERT_NE(widget, nullptr) << "no widget has this name";
+    raised.clear();
+    auto* list = qobject_cast<ModListView*>(widget);
+    const QPoint rowPoint = list ? list->visualRect(list->model()->index(2, 1)).center() : QPoint(5, 5);
+    QWidget* target = list ? list->viewport() : widget;
+    switch (route.event) {
+      case Event::kClicked:
+        ASSERT_NE(qobject_cast<QPushButton*>(widget), nullptr);
+        routedButtons.insert(name);
+        QTest::mouseClick(widget, Qt::LeftButton);
+        break;
+      case Event::kKeyDown:
+        widget->setFocus();
+        QTest::keyClick(widget, Qt::Key_Return);
+        break;
+      case Event::kLeftButtonReleased:
+        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(5, 5));
+        break;
+      case Event::kDoubleClicked:
+        QTest::mouseDClick(target, Qt::LeftButton, {}, rowPoint);
+        break;
+      case Event::kFocusedRowChanged:
+        QTest::mouseClick(target, Qt::LeftButton, {}, rowPoint);
+        break;
+    }
+    EXPECT_THAT(raised, ::testing::Contains(std::make_pair(name, route.event)));
+  }
+  // And the other way round: no button of the window is left without a route.
+  for (const QPushButton* button : window.findChildren<QPushButton*>()) {
+    EXPECT_TRUE(routedButtons.count(button->objectName().toStdString()))
+        << button->objectName().toStdString();
+  }
+}
+
 }  // namespace quorvane::app
