@@ -45,7 +45,7 @@ const std::vector<Route>& EventRoutes() {
       {"编辑框_查找条件", Event::kKeyDown,
        [](Workspace& w, window::Window& whole, int key) { search::OnSearchBoxKey(w.list, whole, key); }},
       {"编辑框_查找条件", Event::kLeftButtonReleased,
-       [](Workspace& w, window::Window& whole, int) { search::SelectAllSearchText(whole); }},
+       [](Workspace&, window::Window& whole, int) { search::SelectAllSearchText(whole); }},
       {"按钮_文本输入查找", Event::kClicked,
        [](Workspace& w, window::Window& whole, int) { search::FindByField(w.list, whole); }},
       {"按钮_选中作者查作品", Event::kClicked,

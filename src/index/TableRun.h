@@ -18,9 +18,9 @@ namespace quorvane::index {
 
 struct TableRunSteps {
   // Asked (OK/Cancel) before anything else; Cancel ends the run. Empty: nothing is asked. UTF-8.
-  std::string_view question;
+  std::string_view question{};
   // Added to "无法打开索引表：<path>" when the table will not open. UTF-8.
-  std::string_view refusalNote;
+  std::string_view refusalNote{};
   // Writes go into write groups from the open to the summary.
   bool writes = false;
 };

@@ -19,7 +19,11 @@ class Converter {
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
 
-  bool valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+  // iconv_open reports failure as (iconv_t)-1, which only a cast can name.
+  bool valid() const {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    return handle_ != reinterpret_cast<iconv_t>(-1);
+  }
 
   // Converts all of input; on a sequence that does not convert, calls onError(rest of the input,
   // replacement, skip), which gives the replacement and how many input bytes to skip, or fails the whole

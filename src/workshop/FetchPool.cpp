@@ -29,8 +29,8 @@ struct FetchPool::Active {
   detail::Transfer transfer;
 };
 
-FetchPool::FetchPool(window::EventLoop& window, FetchOptions options)
-    : window_(window), options_(std::move(options)) {
+FetchPool::FetchPool(window::EventLoop& window, const FetchOptions& options)
+    : window_(window), options_(options) {
   detail::EnsureCurlReady();
   multi_ = curl_multi_init();
   options_.parallel = std::max(1, options_.parallel);

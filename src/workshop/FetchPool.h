@@ -54,7 +54,7 @@ class FetchPool {
   // Gives the next job, or nothing once there are no more. Called whenever a transfer slot is free.
   using JobSource = std::function<std::optional<Job>()>;
 
-  FetchPool(window::EventLoop& events, FetchOptions options = {});
+  explicit FetchPool(window::EventLoop& events, const FetchOptions& options = {});
   ~FetchPool();
   FetchPool(const FetchPool&) = delete;
   FetchPool& operator=(const FetchPool&) = delete;

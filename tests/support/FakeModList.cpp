@@ -48,7 +48,9 @@ std::vector<int> FakeModList::SelectedRows() const {
   return rows;
 }
 
-int FakeModList::Check(int row) const { return Exists(row) ? (checks_[row] ? 1 : 0) : -1; }
+int FakeModList::Check(int row) const {
+  return Exists(row) ? (checks_[row] ? 1 : 0) : -1;
+}
 
 void FakeModList::SetCheck(int row, int value) {
   if (Exists(row)) checks_[row] = value != 0;

@@ -16,23 +16,31 @@ Text FakeWindow::GetText(Control control) const {
   return it == texts.end() ? Text() : it->second;
 }
 
-void FakeWindow::SetText(Control control, const Text& value) { texts[control] = value; }
+void FakeWindow::SetText(Control control, const Text& value) {
+  texts[control] = value;
+}
 
 bool FakeWindow::IsVisible(Control control) const {
   auto it = visible.find(control);
   return it == visible.end() ? true : it->second;
 }
 
-void FakeWindow::SetVisible(Control control, bool v) { visible[control] = v; }
+void FakeWindow::SetVisible(Control control, bool v) {
+  visible[control] = v;
+}
 
 bool FakeWindow::IsTicked(Control control) const {
   auto it = ticked_.find(control);
   return it != ticked_.end() && it->second;
 }
 
-void FakeWindow::SelectText(Control control, int start, int length) { selections[control] = {start, length}; }
+void FakeWindow::SelectText(Control control, int start, int length) {
+  selections[control] = {start, length};
+}
 
-void FakeWindow::GiveFocus(Control control) { focus = control; }
+void FakeWindow::GiveFocus(Control control) {
+  focus = control;
+}
 
 void FakeWindow::SetPicture(const std::string& bytes) {
   picture = bytes;
@@ -61,7 +69,9 @@ void FakeWindow::ProcessPendingEvents() {
   if (onPendingEvents) onPendingEvents();
 }
 
-void FakeWindow::ShowMessage(const Text& message) { messages.push_back(message); }
+void FakeWindow::ShowMessage(const Text& message) {
+  messages.push_back(message);
+}
 
 bool FakeWindow::Confirm(const Text& question) {
   questions.push_back(question);
@@ -79,9 +89,13 @@ Text FakeWindow::PickFolder(const Text& title) {
   return answer;
 }
 
-void FakeWindow::SetClipboard(const Text& value) { clipboardWrites.push_back(value); }
+void FakeWindow::SetClipboard(const Text& value) {
+  clipboardWrites.push_back(value);
+}
 
-void FakeWindow::OpenFolder(const Text& path) { openedFolders.push_back(path); }
+void FakeWindow::OpenFolder(const Text& path) {
+  openedFolders.push_back(path);
+}
 
 bool FakeWindow::BeginLongOperation() {
   if (longOperationRunning) return false;
@@ -90,11 +104,17 @@ bool FakeWindow::BeginLongOperation() {
   return true;
 }
 
-void FakeWindow::EndLongOperation() { longOperationRunning = false; }
+void FakeWindow::EndLongOperation() {
+  longOperationRunning = false;
+}
 
-bool FakeWindow::StopRequested() const { return stopRequested_; }
+bool FakeWindow::StopRequested() const {
+  return stopRequested_;
+}
 
-void FakeWindow::SetProgressBar(int done, int total) { progressBar = {done, total}; }
+void FakeWindow::SetProgressBar(int done, int total) {
+  progressBar = {done, total};
+}
 
 const Text& FakeWindow::Log() const {
   static const Text kEmpty;

@@ -23,7 +23,9 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-std::string TempDir::text() const { return text::FromNativePath(path_); }
+std::string TempDir::text() const {
+  return text::FromNativePath(path_);
+}
 
 void TempDir::MakeDir(const std::string& relative) const {
   std::filesystem::create_directories(path_ / std::filesystem::path(relative));
