@@ -1,8 +1,11 @@
 #include "app/ModListModel.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 #include "app/QtText.h"
+#include "index/Fields.h"
 
 namespace quorvane::app {
 int ModListModel::Append(const Text& column0) {
@@ -158,14 +161,18 @@ bool ModListModel::setData(const QModelIndex& index, const QVariant& value, int 
 }
 
 QVariant ModListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  static const QString headers[window::kColumnCount] = {
-      QStringLiteral("序号"),  QStringLiteral("编码"),     QStringLiteral("名称"),
-      QStringLiteral("作者"),  QStringLiteral("图片地址"), QStringLiteral("是否失效"),
-      QStringLiteral("描述1"), QStringLiteral("描述2"),    QStringLiteral("描述3"),
-      QStringLiteral("描述4"), QStringLiteral("描述5"),    QStringLiteral("描述6"),
-      QStringLiteral("描述7"), QStringLiteral("描述8")};
+  // The field names, column k - 1 showing field k.
+  static const std::array<QString, index::kFieldCount> headers = [] {
+    std::array<QString, index::kFieldCount> names;
+    for (int k = 1; k <= index::kFieldCount; ++k) {
+      const std::string_view name = index::FieldNameUtf8(k);
+      names[static_cast<size_t>(index::ColumnOf(k))] =
+          QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    }
+    return names;
+  }();
   if (orientation != Qt::Horizontal || section < 0 || section >= window::kColumnCount) return {};
-  if (role == Qt::DisplayRole) return headers[section];
+  if (role == Qt::DisplayRole) return headers[static_cast<size_t>(section)];
   if (role == Qt::TextAlignmentRole) return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
   return {};
 }

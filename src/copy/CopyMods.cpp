@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "index/Fields.h"
 #include "text/Encoding.h"
 #include "text/Text.h"
 #include "window/Progress.h"
@@ -20,8 +21,8 @@ namespace fs = std::filesystem;
 using text::Text;
 using window::Control;
 
-constexpr int kSerialColumn = 0;
-constexpr int kItemIdColumn = 1;
+constexpr int kSerialColumn = index::ColumnOf(index::kSerial);
+constexpr int kItemIdColumn = index::ColumnOf(index::kItemId);
 constexpr size_t kNamedFailures = 5;
 
 class Failures {
