@@ -6,6 +6,10 @@
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QUORVANE_AVX2_AT_RUN_TIME 1
+#endif
 
 #include "text/Encoding.h"
 
@@ -14,6 +18,25 @@ namespace {
 
 unsigned char FoldAsciiUpper(unsigned char byte) {
   return (byte >= 'A' && byte <= 'Z') ? byte + 0x20 : byte;
+}
+
+// How common a byte is in a Workshop page (markup and English text), higher for more common; bytes not
+// listed are rarer than all of these. Letters count in both cases.
+int Commonness(unsigned char byte) {
+  static const std::array<unsigned char, 256> ranks = [] {
+    constexpr std::string_view kMostCommonFirst =
+        " etaoinsrlhdc<>\"=/pumfgbwy.v-k:;,_0123456789#&!?'()[]{}xjqz";
+    std::array<unsigned char, 256> r{};
+    for (size_t i = 0; i < kMostCommonFirst.size(); ++i) {
+      const auto b = static_cast<unsigned char>(kMostCommonFirst[i]);
+      const auto rank = static_cast<unsigned char>(kMostCommonFirst.size() - i);
+      r[b] = rank;
+      if (b >= 'a' && b <= 'z') r[b - 0x20] = rank;
+    }
+    r['\n'] = r['\t'] = r[' '];
+    return r;
+  }();
+  return ranks[byte];
 }
 
 size_t CharacterWidth(unsigned char lead) {
@@ -54,11 +77,82 @@ FoldedPattern::FoldedPattern(std::string_view marker) {
     shift_[byte] = shift;
     if (byte >= 'a' && byte <= 'z') shift_[byte - 0x20] = shift;
   }
+  // The rarest place first, then the rarest other place holding another byte where there is one.
+  const size_t length = folded_.size();
+  auto rarity = [this](size_t j) { return Commonness(static_cast<unsigned char>(folded_[j])); };
+  for (size_t j = 1; j < length; ++j) {
+    if (rarity(j) < rarity(anchor1_)) anchor1_ = j;
+  }
+  anchor2_ = anchor1_ == 0 && length > 1 ? 1 : 0;
+  for (size_t j = 0; j < length; ++j) {
+    if (j == anchor1_) continue;
+    const bool sameByte = folded_[j] == folded_[anchor1_];
+    const bool currentSame = folded_[anchor2_] == folded_[anchor1_];
+    if ((currentSame && !sameByte) || (sameByte == currentSame && rarity(j) < rarity(anchor2_))) anchor2_ = j;
+  }
 }
 
-// Sixteen starts at a time where the processor has SSE2, then Horspool's search: the byte under the
-// marker's last place decides how far the marker moves. Pages are scanned for markers many times over, so
-// this is what extraction spends most of its time on.
+namespace {
+
+// The starts from `from` on whose anchor bytes, with bit 0x20 set, equal the marker's: the bit folds A to Z,
+// and the few other bytes it makes look alike are ruled out by the full comparison. Answers the first start
+// that matches in full, or where the vector part stopped (next), leaving the rest to the caller.
+template <typename Matches>
+size_t ScanSse2(const unsigned char* bytes, size_t size, size_t m, size_t a1, size_t a2, unsigned char b1,
+                unsigned char b2, size_t& from, const Matches& matchesAt) {
+  const __m128i caseBit = _mm_set1_epi8(0x20);
+  const __m128i first = _mm_set1_epi8(static_cast<char>(b1 | 0x20));
+  const __m128i second = _mm_set1_epi8(static_cast<char>(b2 | 0x20));
+  for (; from + m - 1 + 16 <= size; from += 16) {
+    const __m128i at1 =
+        _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from + a1)), caseBit);
+    const __m128i at2 =
+        _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from + a2)), caseBit);
+    auto candidates = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(at1, first), _mm_cmpeq_epi8(at2, second))));
+    for (; candidates != 0; candidates &= candidates - 1) {
+      const size_t at = from + static_cast<size_t>(std::countr_zero(candidates));
+      if (matchesAt(at)) return at;
+    }
+  }
+  return std::string_view::npos;
+}
+
+#ifdef QUORVANE_AVX2_AT_RUN_TIME
+// The same, 32 starts at a time, for processors that have AVX2 (asked once, at run time).
+template <typename Matches>
+__attribute__((target("avx2"))) size_t ScanAvx2(const unsigned char* bytes, size_t size, size_t m, size_t a1,
+                                                size_t a2, unsigned char b1, unsigned char b2, size_t& from,
+                                                const Matches& matchesAt) {
+  const __m256i caseBit = _mm256_set1_epi8(0x20);
+  const __m256i first = _mm256_set1_epi8(static_cast<char>(b1 | 0x20));
+  const __m256i second = _mm256_set1_epi8(static_cast<char>(b2 | 0x20));
+  for (; from + m - 1 + 32 <= size; from += 32) {
+    const __m256i at1 =
+        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + from + a1)), caseBit);
+    const __m256i at2 =
+        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + from + a2)), caseBit);
+    auto candidates = static_cast<unsigned>(_mm256_movemask_epi8(
+        _mm256_and_si256(_mm256_cmpeq_epi8(at1, first), _mm256_cmpeq_epi8(at2, second))));
+    for (; candidates != 0; candidates &= candidates - 1) {
+      const size_t at = from + static_cast<size_t>(std::countr_zero(candidates));
+      if (matchesAt(at)) return at;
+    }
+  }
+  return std::string_view::npos;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+}  // namespace
+
+// Many starts at a time where the processor allows, then Horspool's search: the byte under the marker's
+// last place decides how far the marker moves. Pages are scanned for markers many times over, so this is
+// what extraction spends most of its time on.
 size_t FoldedPattern::FindIn(std::string_view text, size_t from) const {
   const size_t m = folded_.size();
   if (m == 0 || text.size() < m || from > text.size() - m) return std::string_view::npos;
@@ -73,23 +167,15 @@ size_t FoldedPattern::FindIn(std::string_view text, size_t from) const {
   };
 #if defined(__SSE2__) || defined(_M_X64)
   if (m >= 2) {
-    // A start is a candidate when its first and last bytes, with bit 0x20 set, equal the marker's: the bit
-    // folds A to Z, and the few other bytes it makes look alike are ruled out by the full comparison.
-    const __m128i caseBit = _mm_set1_epi8(0x20);
-    const __m128i firstByte = _mm_set1_epi8(static_cast<char>(marker[0] | 0x20));
-    const __m128i lastByte = _mm_set1_epi8(static_cast<char>(last | 0x20));
-    for (; from + m - 1 + 16 <= text.size(); from += 16) {
-      const __m128i starts =
-          _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from)), caseBit);
-      const __m128i ends =
-          _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from + m - 1)), caseBit);
-      auto candidates = static_cast<unsigned>(_mm_movemask_epi8(
-          _mm_and_si128(_mm_cmpeq_epi8(starts, firstByte), _mm_cmpeq_epi8(ends, lastByte))));
-      for (; candidates != 0; candidates &= candidates - 1) {
-        const size_t at = from + static_cast<size_t>(std::countr_zero(candidates));
-        if (matchesAt(at)) return at;
-      }
-    }
+    const unsigned char b1 = marker[anchor1_];
+    const unsigned char b2 = marker[anchor2_];
+    size_t found = std::string_view::npos;
+#ifdef QUORVANE_AVX2_AT_RUN_TIME
+    if (HasAvx2()) found = ScanAvx2(bytes, text.size(), m, anchor1_, anchor2_, b1, b2, from, matchesAt);
+    if (found != std::string_view::npos) return found;
+#endif
+    found = ScanSse2(bytes, text.size(), m, anchor1_, anchor2_, b1, b2, from, matchesAt);
+    if (found != std::string_view::npos) return found;
   }
 #endif
   for (size_t at = from; at + m <= text.size();) {
@@ -100,8 +186,6 @@ size_t FoldedPattern::FindIn(std::string_view text, size_t from) const {
   return std::string_view::npos;
 }
 
-// An occurrence that begins inside a two-byte character is passed over; character starts are counted
-// forward from the text's start only when an occurrence needs it.
 size_t FoldedPattern::FindAtCharacterStart(std::string_view text) const {
   size_t characterStart = 0;
   for (size_t at = FindIn(text); at != std::string_view::npos; at = FindIn(text, at + 1)) {

@@ -38,6 +38,10 @@ class FoldedPattern {
  private:
   std::string folded_;
   std::array<uint32_t, 256> shift_{};  // by the text's byte, folded or not
+  // The two places of the marker whose bytes are rarest in pages: a start is a candidate only when the
+  // text holds both there, so few starts need the full comparison.
+  size_t anchor1_ = 0;
+  size_t anchor2_ = 0;
 };
 
 // The bytes from position start on, at most count of them; empty unless 1 <= start <= length and count > 0.
