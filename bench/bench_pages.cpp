@@ -23,10 +23,10 @@
 #include "FakeModList.h"
 #include "FakeWindow.h"
 #include "TempDir.h"
+#include "files/WholeFile.h"
 #include "window/WorkTrace.h"
 #include "workshop/HttpClient.h"
 #include "workshop/PageDownload.h"
-#include "workshop/WholeFile.h"
 
 namespace {
 
@@ -179,7 +179,7 @@ RunResult DownloadOnce(const SlowServer& server) {
   quorvane::window::ListenToWork(nullptr);
   for (int r = 1; r <= kPages; ++r) {
     const std::string id = std::to_string(100000 + r);
-    if (quorvane::workshop::FileSize(quorvane::text::FromNativePath(
+    if (quorvane::files::FileSize(quorvane::text::FromNativePath(
             workshop.path() / id / (id + ".info.txt"))) == static_cast<long long>(kPageBytes))
       ++result.stored;
   }
@@ -206,7 +206,7 @@ int main() {
   for (int r = 1; r <= kPages; ++r) {
     const std::string id = std::to_string(100000 + r);
     const auto result = quorvane::workshop::HttpGet(server.Url("/page?id=" + id));
-    if (result.Succeeded() && quorvane::workshop::WriteWholeFile(
+    if (result.Succeeded() && quorvane::files::WriteWholeFile(
                                   quorvane::text::FromNativePath(serialFolder.path() / id), result.body))
       ++serialStored;
   }

@@ -1,9 +1,8 @@
 #include "app/Settings.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "files/WholeFile.h"
 #include "text/Encoding.h"
 
 namespace quorvane::app {
@@ -39,20 +38,10 @@ Settings SettingsFromBytes(std::string_view bytes) {
 }
 
 Settings ReadSettings(const Text& path) {
-  // Only a regular file is read: opening a named pipe would wait for a writer for ever, and a folder or a
-  // device reads as a file that cannot be opened.
-  std::error_code error;
-  const auto native = text::ToNativePath(path);
-  if (!std::filesystem::is_regular_file(native, error)) return {};
-  std::ifstream file(native, std::ios::binary);
-  if (!file) return {};
-  // A read error (a folder in place of the file) ends the text as the end of the file would.
+  // Only a regular file is read: a named pipe, a folder or a device reads as a file that cannot be opened.
+  // A read error ends the text as the end of the file would.
   std::string bytes;
-  char buffer[4096];
-  while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-    bytes.append(buffer, static_cast<size_t>(file.gcount()));
-    if (!file) break;
-  }
+  files::ReadWholeFile(path, bytes);
   return SettingsFromBytes(bytes);
 }
 

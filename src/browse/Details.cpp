@@ -1,9 +1,9 @@
 #include "browse/Details.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
+
+#include "files/WholeFile.h"
 
 namespace quorvane::browse {
 namespace {
@@ -16,12 +16,9 @@ constexpr std::uintmax_t kPreviewReadLimit = 64ull * 1024 * 1024;
 
 // The file's bytes, or none for anything but a readable regular file of a sane size (a FIFO would block).
 std::string ReadPreview(const std::filesystem::path& path) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);  // an error for anything but a regular file
-  if (error || size > kPreviewReadLimit) return {};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (!files::ReadWholeFile(path, bytes, kPreviewReadLimit)) bytes.clear();
+  return bytes;
 }
 
 void ShowPreview(index::Workspace& workspace, const Text& id) {

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "files/WholeFile.h"
 #include "index/Fields.h"
 #include "text/Encoding.h"
 #include "text/Text.h"
@@ -200,9 +201,7 @@ class CopyRun {
       if (fs::equivalent(source, target, ec) || ec) return false;
       if (!fs::is_regular_file(status) || IsReadOnly(status)) return false;
     }
-    // A short name of its own, so that any name the file system takes can be copied.
-    const fs::path temporary =
-        fs::path(target).replace_filename(".quorvane-" + std::to_string(++temporaries_) + ".part");
+    const fs::path temporary = files::TemporaryBeside(target);
     fs::remove(temporary, ec);
     if (!fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, ec)) {
       fs::remove(temporary, ec);
@@ -221,7 +220,6 @@ class CopyRun {
   const fs::path destination_;
   std::optional<window::Progress> progress_;
   Failures failures_;
-  unsigned long long temporaries_ = 0;
 };
 
 // A destination that is the Workshop folder, or inside a mod folder that is copied, would copy files onto

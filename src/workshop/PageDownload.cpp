@@ -1,7 +1,7 @@
 #include "workshop/PageDownload.h"
 
+#include "files/WholeFile.h"
 #include "index/TableRun.h"
-#include "workshop/WholeFile.h"
 
 namespace quorvane::workshop {
 
@@ -61,7 +61,7 @@ void DownloadPages(index::Workspace& workspace, const FetchOptions& options) {
       const Text id = index::TextOf(*fields, index::kItemId);
       const Text path = run.PageFile(id);
       // A zero-byte page is what a failed fetch of an older run left: fetched again.
-      if (FileSize(path) > 0) {
+      if (files::FileSize(path) > 0) {
         progress.Done();
         continue;
       }
@@ -69,7 +69,7 @@ void DownloadPages(index::Workspace& workspace, const FetchOptions& options) {
       const Text address = workspace.PagePrefix() + AddressPart(id);
       progress.Item(index::ItemLine("正在下载网页文档，序号：", *fields));
       return FetchPool::Job{address, [&, path](HttpResult&& result) {
-                              if (IsLastingAnswer(result) && WriteWholeFile(path, result.body)) {
+                              if (IsLastingAnswer(result) && files::WriteWholeFile(path, result.body)) {
                                 ++stored;
                               } else {
                                 ++failed;

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "files/WholeFile.h"
 #include "index/TableRun.h"
 #include "workshop/PageCuts.h"
-#include "workshop/WholeFile.h"
 
 namespace quorvane::workshop {
 
@@ -19,7 +19,7 @@ void ExtractPreviewAddresses(index::Workspace& workspace) {
   run.ForEachRecord([&](long long r, const index::Record& fields) {
     if (!index::TextOf(fields, index::kPreviewUrl).empty() || index::BoolOf(fields, index::kInvalid)) return;
     run.progress().Item(index::ItemLine("正在获取预览图地址，序号：", fields));
-    if (!ReadWholeFile(run.PageFile(index::TextOf(fields, index::kItemId)), page)) return;
+    if (!files::ReadWholeFile(run.PageFile(index::TextOf(fields, index::kItemId)), page)) return;
     const auto address = CutPreviewAddress(page);
     run.WriteFields(r, {{index::kPreviewUrl, address.value_or(Text())}, {index::kInvalid, !address}});
     ++examined;

@@ -1,7 +1,7 @@
 #include "workshop/PreviewDownload.h"
 
+#include "files/WholeFile.h"
 #include "index/TableRun.h"
-#include "workshop/WholeFile.h"
 
 namespace quorvane::workshop {
 namespace {
@@ -54,14 +54,15 @@ void DownloadPreviews(index::Workspace& workspace, const FetchOptions& options) 
     return FetchPool::Job{forms.second,
                           [&, bare = forms.bare, path](HttpResult&& second) {
                             const bool stored =
-                                !PictureOf(second).empty() && WriteWholeFile(path, second.body);
+                                !PictureOf(second).empty() && files::WriteWholeFile(path, second.body);
                             if (stored || AsksToBackOff(second)) {
                               progress.Done();
                               return;
                             }
                             pool.Submit({bare,
                                          [&, path](HttpResult&& last) {
-                                           if (!PictureOf(last).empty()) WriteWholeFile(path, last.body);
+                                           if (!PictureOf(last).empty())
+                                             files::WriteWholeFile(path, last.body);
                                            progress.Done();
                                          },
                                          0});
@@ -79,7 +80,7 @@ void DownloadPreviews(index::Workspace& workspace, const FetchOptions& options) 
         continue;
       }
       const Text path = run.PreviewFile(index::TextOf(*fields, index::kItemId));
-      const long long size = FileSize(path);
+      const long long size = files::FileSize(path);
       if (size < 0) {
         const bool invalid = index::BoolOf(*fields, index::kInvalid);
         progress.Item(index::ItemLine("正在下载预览图，序号：", *fields));
@@ -89,7 +90,7 @@ void DownloadPreviews(index::Workspace& workspace, const FetchOptions& options) 
           continue;
         }
         return FetchPool::Job{FormsOf(address).first, [&, path](HttpResult&& result) {
-                                WriteWholeFile(path, PictureOf(result));
+                                files::WriteWholeFile(path, PictureOf(result));
                                 progress.Done();
                               }};
       }

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <system_error>
 
+#include "files/WholeFile.h"
 #include "index/Workspace.h"
 #include "text/Encoding.h"
 
@@ -149,13 +149,8 @@ class VdfReader {
 };
 
 std::string ReadSmallFile(const fs::path& path) {
-  std::error_code error;
-  const auto size = fs::file_size(path, error);
-  if (error || size > kLargestVdf) return {};
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes(static_cast<size_t>(size), '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<size_t>(in.gcount()));
+  std::string bytes;
+  files::ReadWholeFile(path, bytes, kLargestVdf);
   return bytes;
 }
 
