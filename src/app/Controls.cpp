@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "window/Control.h"
+
 namespace quorvane::app {
 
 int KeyCode(const QKeyEvent& event) {
@@ -10,7 +12,7 @@ int KeyCode(const QKeyEvent& event) {
   switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      return 13;
+      return window::kEnterKey;
     case Qt::Key_Escape:
       return 27;
     case Qt::Key_Backspace:

@@ -22,6 +22,7 @@
 #include "app/LogPane.h"
 #include "app/ModListView.h"
 #include "app/QtText.h"
+#include "search/FieldSearch.h"
 
 namespace quorvane::app {
 namespace {
@@ -192,11 +193,7 @@ void MainWindow::BuildControls() {
 
   auto* field = Make<QComboBox>(go, QStringLiteral("组合框_查找项目"), 8, 18, 80, 24);
   field->setEditable(false);
-  for (const QString& item :
-       {QStringLiteral("序号"), QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("作者"),
-        QStringLiteral("是否失效"), QStringLiteral("MOD信息")}) {
-    field->addItem(item);
-  }
+  for (const text::Text& item : search::SearchFieldNames()) field->addItem(ToQString(item));
   field->setCurrentIndex(1);
   auto* searchText = Make<EditBox>(go, QStringLiteral("编辑框_查找条件"), 96, 16, 208, 24);
   auto* fuzzy = Make<QCheckBox>(go, QStringLiteral("选择框_模糊查找"), 312, 16, 80, 24);

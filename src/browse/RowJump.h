@@ -5,7 +5,7 @@
 
 namespace quorvane::browse {
 
-inline constexpr int kEnterKey = 13;
+using window::kEnterKey;
 inline constexpr int kJumpLead = 25;
 
 // Shows row n of the jump box in the details pane, makes it the only selected row, scrolls it to the top

@@ -15,10 +15,9 @@ using window::Control;
 enum class Choice { kSerial, kItemId, kName, kAuthor, kInvalid, kDescription, kNone };
 
 Choice ChoiceOf(const Text& comboText) {
-  static const Text kChoices[] = {text::Gbk("序号"), text::Gbk("编码"),     text::Gbk("名称"),
-                                  text::Gbk("作者"), text::Gbk("是否失效"), text::Gbk("MOD信息")};
-  for (int i = 0; i < 6; ++i) {
-    if (comboText == kChoices[i]) return static_cast<Choice>(i);
+  const std::vector<Text>& names = SearchFieldNames();
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (comboText == names[i]) return static_cast<Choice>(i);
   }
   return Choice::kNone;
 }
@@ -100,6 +99,17 @@ void FindInColumn(window::ModList& list, window::Window& window, const Text& t, 
 
 }  // namespace
 
+const std::vector<Text>& SearchFieldNames() {
+  static const std::vector<Text> names = [] {
+    std::vector<Text> gbk;
+    for (int k : {index::kSerial, index::kItemId, index::kName, index::kAuthor, index::kInvalid})
+      gbk.push_back(text::Gbk(index::FieldNameUtf8(k)));
+    gbk.push_back(text::Gbk("MOD信息"));
+    return gbk;
+  }();
+  return names;
+}
+
 void ScrollBelowThenTo(window::ModList& list, long long from, int row) {
   const int rowCount = list.RowCount();
   if (static_cast<double>(rowCount) - static_cast<double>(from) - (kScrollLead - 1) > 1e-7) {
@@ -163,8 +173,7 @@ void SelectAllSearchText(window::Window& window) {
 }
 
 void OnSearchBoxKey(window::ModList& list, window::Window& window, int key) {
-  constexpr int kEnter = 13;
-  if (key != kEnter || !FindByField(list, window)) return;
+  if (key != window::kEnterKey || !FindByField(list, window)) return;
   window.GiveFocus(Control::ModListView);
   window.GiveFocus(Control::SearchTextBox);
   SelectAllSearchText(window);

@@ -11,6 +11,9 @@ namespace quorvane::search {
 
 // The click of 文本输入查找. Answers whether the search got as far as its log line (the Enter handling
 // follows up only then).
+// The items of the search field box, in its order (GBK): five field names, then the description.
+const std::vector<text::Text>& SearchFieldNames();
+
 bool FindByField(window::ModList& list, window::Window& window);
 
 // A key pressed in the search box: Enter (13) searches and, after a logged search, leaves the whole

@@ -21,4 +21,7 @@ enum class Control {
   ModListView,        // 超级列表框1
 };
 
+// The key codes a key-down event carries, as the window reports them.
+inline constexpr int kEnterKey = 13;
+
 }  // namespace quorvane::window
