@@ -19,7 +19,7 @@
 #include "FakeModList.h"
 #include "FakeWindow.h"
 #include "TempDir.h"
-#include "TodaysPages.h"
+#include "WorkshopPages.h"
 #include "workshop/ModInfo.h"
 #include "workshop/PreviewAddress.h"
 
@@ -39,22 +39,11 @@ using quorvane::bench::PeakRssMb;
 
 // About 150 KB of markup, many tags per line, with the blocks the steps look for near the end.
 std::string MakePage(int n) {
-  std::string page = "<!DOCTYPE html>\n<html>\n<head>\n";
-  const std::string filler =
-      "<div class=\"responsive_page_content\"><a href=\"https://example/x\">menu "
-      "item</a><span>text</span></div>\n";
-  while (page.size() < 140 * 1024) page += filler;
-  page += "<link rel=\"image_src\" href=\"https://images.example/ugc/" + std::to_string(n) +
-          "/ABCDEF/\"><!-- preview -->  \n";
-  page += "<title>Steam Workshop :: Mod number " + std::to_string(n) + "</title>\n";
-  page += "<div class=\"linkAuthor\"><a href=\"https://example/id/a/myworkshopfiles/?appid=255710\">Author " +
-          std::to_string(n % 97) + "</a></div></div>\n";
-  page += "<div class=\"detailBox altFooter\">\n\t<div class=\"detailBox\">\n";
-  page += "<div class=\"workshopItemDescription\" id=\"highlightContent\">";
-  for (int i = 0; i < 40; ++i) page += "A line of the description.<br>";
-  page += "</div>\n";
-  while (page.size() < 150 * 1024) page += filler;
-  return page + "</html>\n";
+  quorvane::testing::OlderPage page{"Mod number " + std::to_string(n), "Author " + std::to_string(n % 97), "",
+                                    "https://images.example/ugc/" + std::to_string(n) + "/ABCDEF/"};
+  for (int i = 0; i < 40; ++i) page.description += "A line of the description.<br>";
+  page.fillTo = 148 * 1024;
+  return page.Html();
 }
 
 // Extraction over kPages pages made by makePage, beside cat of the same files, in three rounds on a fresh
@@ -129,7 +118,7 @@ void Measure(const char* layout, const std::function<std::string(int)>& makePage
                 round, infoMs, previewMs, catMs, ratios.back());
   }
   std::sort(ratios.begin(), ratios.end());
-  std::printf("%-44s %9.2fx  (target <= 2)\n", "both steps / cat, median of 3", ratios[kRounds / 2]);
+  std::printf("%-44s %9.2fx  (target <= 1.3)\n", "both steps / cat, median of 3", ratios[kRounds / 2]);
   std::printf("%-44s %9s\n", "last record filled, every round", filled ? "yes" : "NO");
 }
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "EmptyIndexFile.h"
-#include "TodaysPages.h"
+#include "WorkshopPages.h"
 #include "index/ModIndex.h"
 #include "index/Workspace.h"
 #include "text/Encoding.h"
@@ -75,20 +75,7 @@ std::string PageFor(const DemoMod& mod, const std::string& previewBase) {
     if (mod.layout == Layout::kChineseToday) page.titlePrefix = "Steam 创意工坊";
     return page.Html();
   }
-  std::string page = "<!DOCTYPE html>\n<html>\n<head>\n";
-  page += std::string("<title>Steam Workshop :: ") + mod.name + "</title>\n";
-  page += "<link rel=\"image_src\" href=\"" + previewBase + "\"><!-- preview -->  \n";
-  page += "</head>\n<body>\n";
-  if (*mod.author != '\0') {
-    page += std::string("\t<div class=\"linkAuthor\"><a href=\"http://127.0.0.1/id/demo/?appid=255710\">") +
-            mod.author + "</a></div>      \n";
-  }
-  page += "<div class=\"detailBox altFooter\">\n";
-  page += "<div class=\"workshopItemDescriptionTitle\">Description</div>\n";
-  page += std::string("<div class=\"workshopItemDescription\" id=\"highlightContent\">") + mod.description +
-          "</div>\n";
-  page += "</body>\n</html>\n";
-  return page;
+  return quorvane::testing::OlderPage{mod.name, mod.author, mod.description, previewBase}.Html();
 }
 
 bool WritePreview(const fs::path& file, const DemoMod& mod) {

@@ -14,6 +14,7 @@
 #include "FakeModList.h"
 #include "FakeWindow.h"
 #include "TempDir.h"
+#include "WorkshopPages.h"
 #include "index/ModIndex.h"
 #include "index/Workspace.h"
 #include "text/Encoding.h"
@@ -33,18 +34,7 @@ using window::Control;
 inline std::string WorkshopPage(const std::string& name, const std::string& author,
                                 const std::string& description, const std::string& previewBase,
                                 size_t padding = 0) {
-  std::string page = "<!DOCTYPE html>\n<html>\n<head>\n";
-  page += "<title>Steam Workshop :: " + name + "</title>\n";
-  page += "<link rel=\"image_src\" href=\"" + previewBase + "\"><!-- preview -->  \n";
-  page += "<!-- " + std::string(padding, 'p') + " -->\n</head>\n<body>\n";
-  if (!author.empty()) {
-    page += "\t<div class=\"linkAuthor\"><a href=\"http://127.0.0.1/id/a/?appid=255710\">" + author +
-            "</a></div>      \n";
-  }
-  page +=
-      "<div class=\"detailBox altFooter\">\n<div class=\"workshopItemDescriptionTitle\">Description</div>\n";
-  page += "<div class=\"workshopItemDescription\" id=\"highlightContent\">" + description + "</div>\n";
-  return page + "</body>\n</html>\n";
+  return testing::OlderPage{name, author, description, previewBase, padding}.Html();
 }
 
 inline std::string FileBytes(const std::filesystem::path& file) {

@@ -2,8 +2,8 @@
 
 #include <gmock/gmock.h>
 
-#include "TodaysPages.h"
 #include "WorkshopFixture.h"
+#include "WorkshopPages.h"
 
 namespace quorvane::workshop {
 namespace {

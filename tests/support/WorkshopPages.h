@@ -1,7 +1,5 @@
-// Workshop item pages in the layout Steam serves today, written from what is known of that layout (not
-// copied from real pages): the title in the head as "<prefix>::NAME", the preview link indented with an
-// HTML-escaped query, the title div, the description block, and the "Created by" panel with one friend
-// block per creator. Shared by the tests, the benchmarks and the demo.
+// Workshop item pages in both layouts the program reads, the one page builder of the tests, the benchmarks
+// and the demo. Written from what is known of each layout, not copied from real pages.
 #pragma once
 
 #include <string>
@@ -9,6 +7,48 @@
 
 namespace quorvane::testing {
 
+inline void FillWithMarkup(std::string& page, std::size_t size, const std::string& lineEnd = "\n") {
+  const std::string filler =
+      "\t<div class=\"responsive_page_content\"><a href=\"https://example/x\">menu "
+      "item</a><span>text</span></div>" +
+      lineEnd;
+  while (page.size() < size) page += filler;
+}
+
+// The older layout: the title line "<title>Steam Workshop :: NAME</title>", the preview link at the start of
+// its line, the author block on one line ending in "</a></div>" and six blanks, and the description two
+// lines below the detail box's marker.
+struct OlderPage {
+  std::string name;
+  std::string author;  // empty: no author block (the item reads as invalid)
+  std::string description;
+  std::string previewAddress;
+  // Bytes of a comment in the head, after the preview link.
+  std::size_t padding = 0;
+  // Markup in front of the head's lines until the page is about this long, so that every marker comes
+  // near the end.
+  std::size_t fillTo = 0;
+
+  std::string Html() const {
+    std::string page = "<!DOCTYPE html>\n<html>\n<head>\n";
+    FillWithMarkup(page, fillTo);
+    page += "<title>Steam Workshop :: " + name + "</title>\n";
+    page += "<link rel=\"image_src\" href=\"" + previewAddress + "\"><!-- preview -->  \n";
+    if (padding > 0) page += "<!-- " + std::string(padding, 'p') + " -->\n";
+    page += "</head>\n<body>\n";
+    if (!author.empty()) {
+      page += "\t<div class=\"linkAuthor\"><a href=\"http://127.0.0.1/id/a/?appid=255710\">" + author +
+              "</a></div>      \n";
+    }
+    page += "<div class=\"detailBox altFooter\">\n<div class=\"workshopItemDescriptionTitle\">Description</div>\n";
+    page += "<div class=\"workshopItemDescription\" id=\"highlightContent\">" + description + "</div>\n";
+    return page + "</body>\n</html>\n";
+  }
+};
+
+// Today's layout: the title in the head as "<prefix>::NAME", the preview link indented with an HTML-escaped
+// query, the title div, the description block, and the "Created by" panel with one friend block per
+// creator.
 struct TodaysPage {
   std::string name;                            // as the page writes it, HTML-escaped
   std::vector<std::string> creators;           // the same; the publisher first
@@ -27,7 +67,7 @@ struct TodaysPage {
     if (!previewAddress.empty()) page += "\t\t\t<link rel=\"image_src\" href=\"" + previewAddress + "\">" + n;
     page += "</head>" + n + "<body class=\"responsive_page\">" + n;
     const std::size_t half = fillTo > 0 ? fillTo / 2 : 0;
-    Fill(page, half);
+    FillWithMarkup(page, half, lineEnd);
     page += "\t\t\t<div class=\"workshopItemTitle\">" + name + "</div>" + n;
     page += "<div class=\"detailBox altFooter\">" + n;
     page += "\t\t<div class=\"workshopItemDescriptionTitle\">Description</div>" + n;
@@ -46,17 +86,8 @@ struct TodaysPage {
       page += "\t\t\t</div>" + n + "\t\t</div>" + n;
     }
     page += "</div>" + n;
-    Fill(page, fillTo);
+    FillWithMarkup(page, fillTo, lineEnd);
     return page + "</body>" + n + "</html>" + n;
-  }
-
- private:
-  void Fill(std::string& page, std::size_t size) const {
-    const std::string filler =
-        "\t<div class=\"responsive_page_content\"><a href=\"https://example/x\">menu "
-        "item</a><span>text</span></div>" +
-        lineEnd;
-    while (page.size() < size) page += filler;
   }
 };
 
