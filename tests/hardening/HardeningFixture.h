@@ -14,6 +14,7 @@
 #include "FakeModList.h"
 #include "FakeWindow.h"
 #include "TempDir.h"
+#include "TestWorld.h"
 #include "WorkshopPages.h"
 #include "index/ModIndex.h"
 #include "index/Workspace.h"
@@ -60,19 +61,7 @@ inline std::string IntegrityCheck(const std::filesystem::path& file) {
   return result;
 }
 
-// Every field of every record, as text, read through a table of its own.
-inline std::vector<std::vector<Text>> AllFields(const Text& tablePath) {
-  ModIndex reader;
-  std::vector<std::vector<Text>> records;
-  if (reader.Open(tablePath) != index::OpenResult::kOpened) return records;
-  for (int r = 1; r <= reader.RecordCount(); ++r) {
-    reader.GoTo(r);
-    std::vector<Text> fields;
-    for (int k = 1; k <= index::kFieldCount; ++k) fields.push_back(index::FieldText(reader.ReadField(k)));
-    records.push_back(fields);
-  }
-  return records;
-}
+using testing::AllFields;
 
 // Sorted names of the entries in a folder.
 inline std::vector<std::string> EntriesIn(const std::filesystem::path& folder) {
@@ -85,14 +74,9 @@ inline std::vector<std::string> EntriesIn(const std::filesystem::path& folder) {
   return names;
 }
 
-// The program folder, the Workshop folder, a table with one record per id, and the doubles.
-class HardeningTest : public ::testing::Test {
+// The test world, with one record per id.
+class HardeningTest : public ::testing::Test, protected testing::TestWorld {
  protected:
-  HardeningTest() {
-    EXPECT_TRUE(index::CreateEmptyIndexFile(TablePath().string()));
-    window.SetText(Control::WorkshopFolderBox, workshop.text());
-  }
-
   std::filesystem::path TablePath() const { return program.path() / "CSLmod.edb"; }
 
   void AddMods(const std::vector<Text>& ids) {
@@ -110,13 +94,6 @@ class HardeningTest : public ::testing::Test {
     const auto records = AllFields(workspace.TablePath());
     return r >= 1 && r <= static_cast<int>(records.size()) ? records[r - 1][k - 1] : Text("<no record>");
   }
-
-  TempDir program;
-  TempDir workshop;
-  ModIndex table;
-  FakeModList list;
-  FakeWindow window;
-  index::Workspace workspace{table, list, window, program.text()};
 };
 
 }  // namespace quorvane::hardening

@@ -1,4 +1,3 @@
-#include "EmptyIndexFile.h"
 #include "index/IndexBuilding.h"
 
 #include <gmock/gmock.h>
@@ -10,9 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "EmptyIndexFile.h"
 #include "FakeModList.h"
 #include "FakeWindow.h"
 #include "TempDir.h"
+#include "TestWorld.h"
 #include "index/ItemFolders.h"
 #include "text/Encoding.h"
 
@@ -45,13 +46,8 @@ std::vector<Record> Numbered(const std::vector<Text>& names, int first = 1) {
   return records;
 }
 
-class IndexBuildingTest : public ::testing::Test {
+class IndexBuildingTest : public ::testing::Test, protected testing::TestWorld {
  protected:
-  IndexBuildingTest() {
-    EXPECT_TRUE(CreateEmptyIndexFile(text::ToNativePath(workspace.TablePath()).string()));
-    window.SetText(Control::WorkshopFolderBox, workshop.text());
-  }
-
   // What landed in the file, read through a table of its own.
   std::vector<Record> Records() const {
     ModIndex reader;
@@ -85,13 +81,6 @@ class IndexBuildingTest : public ::testing::Test {
     EXPECT_FALSE(window.longOperationRunning);
     EXPECT_EQ(window.pumps.back(), 1000);
   }
-
-  TempDir program;
-  TempDir workshop;
-  ModIndex table;
-  FakeModList list;
-  FakeWindow window;
-  Workspace workspace{table, list, window, program.text()};
 };
 
 TEST_F(IndexBuildingTest, NewIndexThenAppendsKeepNumberingAndMirroring) {

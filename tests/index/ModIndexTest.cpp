@@ -1,4 +1,3 @@
-#include "EmptyIndexFile.h"
 #include "index/ModIndex.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "EmptyIndexFile.h"
 #include "TempDir.h"
 #include "text/Encoding.h"
 #include "text/Text.h"

@@ -1,4 +1,4 @@
-// A program folder with a real index table, a Workshop folder, and the window and list doubles.
+// The test world with records added as the retrieval steps' tests need them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -6,10 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "EmptyIndexFile.h"
-#include "FakeModList.h"
-#include "FakeWindow.h"
-#include "TempDir.h"
+#include "TestWorld.h"
 #include "index/Workspace.h"
 #include "text/Encoding.h"
 
@@ -32,13 +29,8 @@ struct Mod {
   Text description1 = {};
 };
 
-class WorkshopTest : public ::testing::Test {
+class WorkshopTest : public ::testing::Test, protected testing::TestWorld {
  protected:
-  WorkshopTest() {
-    EXPECT_TRUE(index::CreateEmptyIndexFile(text::ToNativePath(workspace.TablePath()).string()));
-    window.SetText(Control::WorkshopFolderBox, workshop.text());
-  }
-
   // Records 1.. with these fields, the rows showing them, and a folder for each.
   void AddMods(const std::vector<Mod>& mods) {
     ModIndex writer;
@@ -78,13 +70,6 @@ class WorkshopTest : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-
-  TempDir program;
-  TempDir workshop;
-  ModIndex table;
-  FakeModList list;
-  FakeWindow window;
-  index::Workspace workspace{table, list, window, program.text()};
 };
 
 }  // namespace quorvane::workshop
