@@ -40,7 +40,9 @@ struct OlderPage {
       page += "\t<div class=\"linkAuthor\"><a href=\"http://127.0.0.1/id/a/?appid=255710\">" + author +
               "</a></div>      \n";
     }
-    page += "<div class=\"detailBox altFooter\">\n<div class=\"workshopItemDescriptionTitle\">Description</div>\n";
+    page +=
+        "<div class=\"detailBox altFooter\">\n<div "
+        "class=\"workshopItemDescriptionTitle\">Description</div>\n";
     page += "<div class=\"workshopItemDescription\" id=\"highlightContent\">" + description + "</div>\n";
     return page + "</body>\n</html>\n";
   }
