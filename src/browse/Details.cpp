@@ -17,7 +17,7 @@ constexpr std::uintmax_t kPreviewReadLimit = 64ull * 1024 * 1024;
 // The file's bytes, or none for anything but a readable regular file of a sane size (a FIFO would block).
 std::string ReadPreview(const std::filesystem::path& path) {
   std::string bytes;
-  if (!files::ReadWholeFile(path, bytes, kPreviewReadLimit)) bytes.clear();
+  files::ReadWholeFile(path, bytes, kPreviewReadLimit);
   return bytes;
 }
 

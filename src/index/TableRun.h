@@ -36,7 +36,6 @@ class TableRun {
   explicit operator bool() const { return open_; }
 
   ModIndex& table() { return workspace_.table; }
-  Workspace& workspace() { return workspace_; }
   // The Workshop folder box's text when the run began.
   const Text& workshopFolder() const { return workshopFolder_; }
   Text PageFile(const Text& id) const { return index::PageFile(workshopFolder_, id); }

@@ -96,7 +96,7 @@ namespace {
 
 // The starts from `from` on whose anchor bytes, with bit 0x20 set, equal the marker's: the bit folds A to Z,
 // and the few other bytes it makes look alike are ruled out by the full comparison. Answers the first start
-// that matches in full, or where the vector part stopped (next), leaving the rest to the caller.
+// that matches in full; otherwise npos, with `from` left where the vector steps ended.
 template <typename Matches>
 size_t ScanSse2(const unsigned char* bytes, size_t size, size_t m, size_t a1, size_t a2, unsigned char b1,
                 unsigned char b2, size_t& from, const Matches& matchesAt) {
