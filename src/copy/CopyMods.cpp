@@ -201,19 +201,7 @@ class CopyRun {
       if (fs::equivalent(source, target, ec) || ec) return false;
       if (!fs::is_regular_file(status) || IsReadOnly(status)) return false;
     }
-    const fs::path temporary = files::TemporaryBeside(target);
-    fs::remove(temporary, ec);
-    if (!fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, ec)) {
-      fs::remove(temporary, ec);
-      return false;
-    }
-    fs::rename(temporary, target, ec);
-    if (ec) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      return false;
-    }
-    return true;
+    return files::CopyWholeFile(source, target);
   }
 
   window::Window& window_;

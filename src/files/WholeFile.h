@@ -11,13 +11,19 @@
 
 namespace quorvane::files {
 
-// Writes bytes to a temporary file beside path, then renames it over path: a crash or a full disk leaves
-// either the old file or the new one, never a truncated one. False (and nothing left behind) on failure.
+// Writes bytes to a new temporary file beside path, then renames it over path: a crash or a full disk
+// leaves either the old file or the new one, never a truncated one. False (and nothing left behind) on
+// failure.
 bool WriteWholeFile(const text::Text& path, std::string_view bytes);
 
-// The temporary name a whole-or-nothing write uses beside target: target + ".partial", or, where that
-// name would be too long for the file system, a short name of its own (".quorvane-<n>.part").
-std::filesystem::path TemporaryBeside(const std::filesystem::path& target);
+// Copies source's bytes to target the same way. The copy keeps source's permissions, except that its owner
+// may always write it: a later copy of the same file must be able to replace it.
+bool CopyWholeFile(const std::filesystem::path& source, const std::filesystem::path& target);
+
+// Temporary names beside target: target's name, a part that changes with attempt, and ".partial"; where
+// that would pass 255 bytes, ".quorvane-<part>.part". A file of that name is created new, never through a
+// link: a name that is taken is passed over for the next attempt's.
+std::filesystem::path TemporaryName(const std::filesystem::path& target, unsigned long long attempt);
 
 // -1 when nothing is there.
 long long FileSize(const text::Text& path);
@@ -27,6 +33,7 @@ long long FileSize(const text::Text& path);
 // A pipe or a device is never opened for reading, so nothing here can wait for a writer.
 bool ReadWholeFile(const std::filesystem::path& native, std::string& buffer,
                    std::uintmax_t limit = std::numeric_limits<std::uintmax_t>::max());
-bool ReadWholeFile(const text::Text& path, std::string& buffer);
+bool ReadWholeFile(const text::Text& path, std::string& buffer,
+                   std::uintmax_t limit = std::numeric_limits<std::uintmax_t>::max());
 
 }  // namespace quorvane::files

@@ -219,6 +219,50 @@ TEST_F(CopyModsTest, AReadOnlyFileIsReportedAndKeptAndALinkKeepsPointingWhereItD
   EXPECT_EQ(left, (std::set<std::string>{"locked.txt", "linked.txt"}));
 }
 
+// Names like a temporary file's belong to the user: every file of the mod arrives, and a file at the
+// destination that only looks like a temporary one is kept.
+TEST_F(CopyModsTest, FilesNamedLikeTemporaryOnesAreCopiedAndKept) {
+  std::set<std::string> expected = {"111/", "111/settings.xml", "111/settings.xml.partial"};
+  for (int i = 0; i < 20; ++i) {
+    const std::string name = "f" + std::to_string(i) + ".cfg";
+    root.WriteFile("ws/111/" + name, "file " + name);
+    root.WriteFile("ws/111/" + name + ".partial", "file " + name + ".partial");
+    expected.insert({"111/" + name, "111/" + name + ".partial"});
+  }
+  root.WriteFile("ws/111/settings.xml", "new");
+  root.WriteFile("dest/111/settings.xml.partial", "mine");
+  CheckMod(1, "111");
+
+  Copy(destination);
+
+  EXPECT_EQ(DestinationTree(), expected);
+  EXPECT_EQ(root.ReadFile("dest/111/f7.cfg.partial"), "file f7.cfg.partial");
+  EXPECT_EQ(root.ReadFile("dest/111/settings.xml"), "new");
+  EXPECT_EQ(root.ReadFile("dest/111/settings.xml.partial"), "mine");
+  EXPECT_EQ(window.logEntries.back(), kDone);
+}
+
+// The question says the copy overwrites: a read-only file of a mod, copied twice, is replaced the second
+// time, while a file the user protected at the destination is still reported and kept (above).
+TEST_F(CopyModsTest, CopyingTheSameModsAgainReplacesWhatTheFirstCopyMade) {
+  const fs::path source = root.path() / "ws/111/ro.txt";
+  root.WriteFile("ws/111/ro.txt", "first");
+  fs::permissions(source, fs::perms::owner_read | fs::perms::group_read);
+  CheckMod(1, "111");
+  Copy(destination);
+  fs::permissions(source, fs::perms::owner_read | fs::perms::owner_write);
+  root.WriteFile("ws/111/ro.txt", "second");
+  fs::permissions(source, fs::perms::owner_read | fs::perms::group_read);
+
+  Copy(destination);
+
+  EXPECT_EQ(root.ReadFile("dest/111/ro.txt"), "second");
+  EXPECT_EQ(window.logEntries.back(), kDone);
+  // Its permissions but the owner's right to write, which a later copy needs.
+  EXPECT_EQ(fs::status(root.path() / "dest/111/ro.txt").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
 TEST_F(CopyModsTest, OverwritesFilesOfTheSameNameAndLeavesOthersAlone) {
   root.WriteFile("ws/111/same.txt", "new");
   root.WriteFile("dest/111/same.txt", "old and longer");

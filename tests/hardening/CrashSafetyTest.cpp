@@ -29,6 +29,11 @@ namespace fs = std::filesystem;
 using testing::LoopbackAnswer;
 using testing::LoopbackServer;
 
+// A temporary name beside target: target, a dot, eight letters or digits, ".partial".
+::testing::Matcher<std::string> IsTemporaryOf(const std::string& target) {
+  return ::testing::MatchesRegex(target + "\\.[0-9a-v]{8}\\.partial");
+}
+
 constexpr int kMods = 30;
 constexpr int kKills = 20;
 
@@ -212,11 +217,12 @@ TEST_F(CrashSafetyTest, KilledAnywhereTwentyTimesThenRerunEndsAsAnUninterruptedR
     }
     ASSERT_EQ(IntegrityCheck(killed.program.path() / "CSLmod.edb"), "ok");
     ExpectEveryFileWholeOrAbsent(killed);
-    // All a kill may leave beside the files is a temporary file, which the next write of that file replaces.
+    // All a kill may leave beside the files is a temporary file, under a name no reader takes for a page
+    // or a picture.
     for (const std::string& id : ids) {
       for (const std::string& name : EntriesIn(killed.workshop.path() / id)) {
-        EXPECT_THAT(name, ::testing::AnyOf(id + ".info.txt", id + ".jpg", id + ".info.txt.partial",
-                                           id + ".jpg.partial"));
+        EXPECT_THAT(name, ::testing::AnyOf(id + ".info.txt", id + ".jpg", IsTemporaryOf(id + ".info.txt"),
+                                           IsTemporaryOf(id + ".jpg")));
       }
     }
   }
@@ -230,8 +236,11 @@ TEST_F(CrashSafetyTest, KilledAnywhereTwentyTimesThenRerunEndsAsAnUninterruptedR
   EXPECT_EQ(AllFields(killed.TablePath()), expectedFields);
   for (const std::string& id : ids) {
     SCOPED_TRACE(id);
-    EXPECT_THAT(EntriesIn(killed.workshop.path() / id),
-                ::testing::ElementsAre(id + ".info.txt", id + ".jpg"));
+    std::vector<std::string> kept;
+    for (const std::string& name : EntriesIn(killed.workshop.path() / id)) {
+      if (!name.ends_with(".partial")) kept.push_back(name);
+    }
+    EXPECT_THAT(kept, ::testing::ElementsAre(id + ".info.txt", id + ".jpg"));
     EXPECT_TRUE(killed.workshop.ReadFile(id + "/" + id + ".info.txt") == pages.at(id));
     EXPECT_TRUE(killed.workshop.ReadFile(id + "/" + id + ".jpg") == pictures.at(id));
   }

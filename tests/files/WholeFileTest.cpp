@@ -1,0 +1,94 @@
+#include "files/WholeFile.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "TempDir.h"
+#include "text/Encoding.h"
+
+namespace quorvane::files {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+std::set<std::string> Entries(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// Files named like a temporary file, and a link at such a name, belong to someone else: a write beside them
+// leaves them as they were and never writes through the link.
+TEST(WholeFileTest, AWriteLeavesFilesAndLinksNamedLikeTemporaryOnesAlone) {
+  TempDir folder;
+  folder.WriteFile("elsewhere.txt", "not to be overwritten");
+  folder.WriteFile("page.info.txt.partial", "a user's file");
+  fs::create_symlink(folder.path() / "elsewhere.txt", folder.path() / "other.info.txt.partial");
+
+  ASSERT_TRUE(WriteWholeFile(text::FromNativePath(folder.path() / "page.info.txt"), "page"));
+  ASSERT_TRUE(WriteWholeFile(text::FromNativePath(folder.path() / "other.info.txt"), "other"));
+
+  EXPECT_EQ(folder.ReadFile("page.info.txt"), "page");
+  EXPECT_EQ(folder.ReadFile("other.info.txt"), "other");
+  EXPECT_EQ(folder.ReadFile("page.info.txt.partial"), "a user's file");
+  EXPECT_EQ(folder.ReadFile("elsewhere.txt"), "not to be overwritten");
+  EXPECT_EQ(Entries(folder.path()),
+            (std::set<std::string>{"elsewhere.txt", "page.info.txt", "page.info.txt.partial",
+                                   "other.info.txt", "other.info.txt.partial"}));
+}
+
+// Names of the longest length the file system takes still get a temporary name that fits beside them, and
+// each attempt gets a name of its own.
+TEST(WholeFileTest, TemporaryNamesFitBesideTheLongestNamesAndDifferByAttempt) {
+  TempDir folder;
+  const fs::path longest = folder.path() / std::string(255, 'n');
+  ASSERT_TRUE(WriteWholeFile(text::FromNativePath(longest), "bytes"));
+  EXPECT_EQ(folder.ReadFile(std::string(255, 'n')), "bytes");
+  EXPECT_EQ(Entries(folder.path()).size(), 1u);
+
+  std::set<std::string> names;
+  for (unsigned long long attempt = 0; attempt < 1000; ++attempt) {
+    for (const fs::path& target : {folder.path() / "a.jpg", longest}) {
+      const fs::path temporary = TemporaryName(target, attempt);
+      EXPECT_EQ(temporary.parent_path(), folder.path());
+      EXPECT_LE(temporary.filename().native().size(), 255u);
+      names.insert(temporary.filename().string());
+    }
+  }
+  EXPECT_EQ(names.size(), 2000u);
+}
+
+// The copy of a read-only file can be replaced by the next copy; its other permissions are kept.
+TEST(WholeFileTest, ACopyKeepsThePermissionsButTheOwnersRightToWrite) {
+  TempDir folder;
+  folder.WriteFile("source", "bytes");
+  fs::permissions(folder.path() / "source", fs::perms::owner_read | fs::perms::others_read);
+  ASSERT_TRUE(CopyWholeFile(folder.path() / "source", folder.path() / "copy"));
+  ASSERT_TRUE(CopyWholeFile(folder.path() / "source", folder.path() / "copy"));
+  EXPECT_EQ(folder.ReadFile("copy"), "bytes");
+  EXPECT_EQ(fs::status(folder.path() / "copy").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  EXPECT_FALSE(CopyWholeFile(folder.path() / "missing", folder.path() / "copy2"));
+  EXPECT_EQ(Entries(folder.path()), (std::set<std::string>{"source", "copy"}));
+}
+
+// A read is refused past its limit, and a folder or a missing file is no file.
+TEST(WholeFileTest, AReadIsRefusedPastItsLimitAndForWhatIsNoFile) {
+  TempDir folder;
+  folder.WriteFile("ten", "0123456789");
+  std::string bytes = "stale";
+  EXPECT_TRUE(ReadWholeFile(folder.path() / "ten", bytes, 10));
+  EXPECT_EQ(bytes, "0123456789");
+  EXPECT_FALSE(ReadWholeFile(folder.path() / "ten", bytes, 9));
+  EXPECT_EQ(bytes, "");
+  EXPECT_FALSE(ReadWholeFile(folder.path(), bytes));
+  EXPECT_FALSE(ReadWholeFile(folder.path() / "missing", bytes));
+}
+
+}  // namespace
+}  // namespace quorvane::files
