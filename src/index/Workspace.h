@@ -1,6 +1,7 @@
 // What an operation works on: the table, the list, the window, and the program's folder.
 #pragma once
 
+#include <string>
 #include <utility>
 
 #include "index/ModIndex.h"
@@ -20,6 +21,15 @@ inline constexpr std::string_view kTodaysPagePrefix =
 // What the Workshop folder box holds until the settings file is read.
 inline constexpr std::string_view kDefaultWorkshopFolder = "F:\\Steam\\SteamApps\\workshop\\content\\255710";
 
+// How the program asks Steam: the Web API's base address and the pause between two requests to the
+// Workshop's host. Settings file lines after the second may change both.
+inline constexpr std::string_view kDefaultWebApi = "https://api.steampowered.com";
+inline constexpr long long kDefaultIntervalMs = 2'000;
+struct SteamAccess {
+  std::string webApi{kDefaultWebApi};
+  long long intervalMs = kDefaultIntervalMs;
+};
+
 // The window is taken by role: an operation reaches the controls, the dialogs, the feedback and the event
 // loop through the member that names what it uses.
 struct Workspace {
@@ -33,6 +43,7 @@ struct Workspace {
   window::Controls& controls;
   window::Dialogs& dialogs;
   Text programDir;  // GBK, no trailing separator
+  SteamAccess steam;
 
   Text TablePath() const { return text::JoinPath(programDir, "CSLmod.edb"); }
   Text SettingsPath() const { return text::JoinPath(programDir, "CSLinfo.txt"); }

@@ -1,6 +1,7 @@
 #include "workshop/FetchPool.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "window/WorkTrace.h"
 #include "workshop/Transfer.h"
@@ -9,23 +10,41 @@ namespace quorvane::workshop {
 
 // Longest wait on the network before the window's events run again.
 constexpr int kPollWaitMs = 10;
-// Longest single pause while waiting out a back-off with nothing in flight.
+// Longest single pause while waiting out a back-off or the pacing with nothing in flight.
 constexpr int kPauseSliceMs = 100;
 
 bool AsksToBackOff(const HttpResult& result) {
   return result.Complete() && (result.status == 429 || result.status == 503);
 }
 
+std::string OriginOf(const std::string& url) {
+  if (!IsWebAddress(url)) return {};
+  const size_t hostStart = url.find("://") + 3;
+  const size_t hostEnd = url.find_first_of("/?#", hostStart);
+  std::string origin = url.substr(0, hostEnd);
+  std::transform(origin.begin(), origin.end(), origin.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return origin;
+}
+
 text::Text FetchPool::RefusalNote() const {
+  if (blocked_) {
+    return text::Gbk(
+        "\r\nSteam暂时封锁了来自本机地址的请求（403），本次已停止，没有再发送请求。请过一天再试，没有下载到的"
+        "下次会接着"
+        "下载。");
+  }
   if (!gaveUp_) return {};
   return text::Gbk(
       "\r\nSteam一再拒绝请求（429或503），本次已提前停止。请稍后再试，没有下载到的下次会接着下载。");
 }
 
 struct FetchPool::Active {
-  Active(Job j, int a, const HttpLimits& limits) : job(std::move(j)), attempt(a), transfer(job.url, limits) {}
+  Active(Job j, int a, bool p, const HttpLimits& limits)
+      : job(std::move(j)), attempt(a), paced(p), transfer(job.url, limits, job.form) {}
   Job job;
   int attempt;
+  bool paced;
   detail::Transfer transfer;
 };
 
@@ -45,8 +64,22 @@ void FetchPool::Submit(Job job) {
   queued_.push_back({std::move(job), 0, std::nullopt});
 }
 
+bool FetchPool::IsPaced(const Job& job) const {
+  return !options_.pacing.origin.empty() && OriginOf(job.url) == options_.pacing.origin;
+}
+
 int FetchPool::SlotLimit(long long now) const {
   return now < slowUntilMs_ ? 1 : options_.parallel;
+}
+
+bool FetchPool::CanStart(const Job& job, long long now) const {
+  return CanStartKind(IsPaced(job), now);
+}
+
+bool FetchPool::CanStartKind(bool paced, long long now) const {
+  if (paced) return !pacedInFlight_ && now >= pacedNextMs_;
+  const auto others = std::count_if(active_.begin(), active_.end(), [](const auto& a) { return !a->paced; });
+  return now >= pauseUntilMs_ && others < SlotLimit(now);
 }
 
 void FetchPool::Start(Job job, int attempt) {
@@ -57,19 +90,31 @@ void FetchPool::Start(Job job, int attempt) {
     if (job.done) job.done(std::move(refused));
     return;
   }
-  auto active = std::make_unique<Active>(std::move(job), attempt, options_.limits);
+  const bool paced = IsPaced(job);
+  if (paced) {
+    pacedInFlight_ = true;
+    pacedNextMs_ = window_.TickMs() + std::max(options_.pacing.intervalMs, pacedPauseMs_);
+    ++pacedRequests_;
+  }
+  auto active = std::make_unique<Active>(std::move(job), attempt, paced, options_.limits);
   curl_multi_add_handle(multi_, active->transfer.handle());
   active_.push_back(std::move(active));
 }
 
-bool FetchPool::StartNext(const JobSource& source) {
-  if (!queued_.empty()) {
-    Queued next = std::move(queued_.front());
-    queued_.pop_front();
+bool FetchPool::StartNext(const JobSource& source, long long now) {
+  // Jobs already taken go first, in order, each as soon as its host allows.
+  for (auto it = queued_.begin(); it != queued_.end(); ++it) {
+    if (!CanStart(it->job, now)) continue;
+    Queued next = std::move(*it);
+    queued_.erase(it);
     Start(std::move(next.job), next.attempt);
     return true;
   }
-  if (sourceDone_) return false;
+  // The source is asked only once every taken job has gone, and only when a job like its last one could
+  // go: for the paced host, once its request in flight has been answered (the pacing is waited out after).
+  // An item is taken when its turn comes, so a prefix edited during the run applies from the next item on.
+  const bool ready = lastFromSourcePaced_ ? !pacedInFlight_ : CanStartKind(false, now);
+  if (!queued_.empty() || sourceDone_ || !ready) return false;
   std::optional<Job> job;
   {
     window::WorkSpan span("next item: table read, file check, progress line");
@@ -79,8 +124,47 @@ bool FetchPool::StartNext(const JobSource& source) {
     sourceDone_ = true;
     return false;
   }
-  Start(std::move(*job), 0);
-  return true;
+  lastFromSourcePaced_ = IsPaced(*job);
+  queued_.push_back({std::move(*job), 0, std::nullopt});
+  return StartNext(source, now);
+}
+
+long long FetchPool::NextWakeMs(long long now) const {
+  long long wake = now + kPauseSliceMs;
+  for (const Queued& waiting : queued_)
+    wake = std::min(wake, IsPaced(waiting.job) ? pacedNextMs_ : pauseUntilMs_);
+  if (queued_.empty() && !sourceDone_ && !lastFromSourcePaced_) wake = std::min(wake, pauseUntilMs_);
+  return std::max(wake, now + 1);
+}
+
+namespace {
+
+// The pause a Retry-After asks for, within cap; fallback when there was none.
+long long AskedPauseMs(const HttpResult& result, long long fallback, long long capMs) {
+  if (result.retryAfterSeconds < 0) return std::min(fallback, capMs);
+  return result.retryAfterSeconds > capMs / 1000 ? capMs : result.retryAfterSeconds * 1000LL;
+}
+
+}  // namespace
+
+bool FetchPool::OnRefusal(const Active& finished, const HttpResult& result) {
+  const long long now = window_.TickMs();
+  if (finished.paced) {
+    // The Workshop sends no Retry-After: the pause doubles with each refusal in a row (a Retry-After that
+    // asks for longer is honoured).
+    const Pacing& pacing = options_.pacing;
+    const long long doubled = std::min(pacing.capMs, std::max(pacing.intervalMs, pacedPauseMs_) * 2);
+    pacedPauseMs_ = std::max(doubled, AskedPauseMs(result, 0, pacing.capMs));
+    pacedNextMs_ = now + pacedPauseMs_;
+    if (++pacedRefusalsInRow_ >= pacing.refusalsBeforeGivingUp) gaveUp_ = true;
+  } else {
+    if (++refusalsInRow_ >= options_.backOff.refusalsBeforeGivingUp) gaveUp_ = true;
+    const long long capMs = options_.backOff.capMs;
+    pauseUntilMs_ = std::max(pauseUntilMs_, now + AskedPauseMs(result, options_.backOff.defaultMs, capMs));
+    slowUntilMs_ = pauseUntilMs_ + options_.backOff.slowMs;
+  }
+  const int retries = finished.job.retries >= 0 ? finished.job.retries : options_.backOff.retries;
+  return !gaveUp_ && finished.attempt < retries;
 }
 
 void FetchPool::CollectFinished() {
@@ -94,23 +178,31 @@ void FetchPool::CollectFinished() {
     std::unique_ptr<Active> finished = std::move(*it);
     active_.erase(it);
     curl_multi_remove_handle(multi_, finished->transfer.handle());
+    if (finished->paced) pacedInFlight_ = false;
     HttpResult result = finished->transfer.Finish(code);
+    if (finished->paced && result.Complete() && result.status == 403) {
+      // The address is blocked: asking again would only lengthen the block.
+      ++refusals_;
+      blocked_ = true;
+      if (finished->job.done) finished->job.done(std::move(result));
+      AbandonAll();
+      return;
+    }
     if (AsksToBackOff(result)) {
-      if (++refusalsInRow_ >= options_.backOff.refusalsBeforeGivingUp) gaveUp_ = true;
-      const long long asked =
-          result.retryAfterSeconds >= 0 ? result.retryAfterSeconds * 1000LL : options_.backOff.defaultMs;
-      const long long now = window_.TickMs();
-      pauseUntilMs_ = std::max(pauseUntilMs_, now + std::min(asked, options_.backOff.capMs));
-      slowUntilMs_ = pauseUntilMs_ + options_.backOff.slowMs;
-      const int retries = finished->job.retries >= 0 ? finished->job.retries : options_.backOff.retries;
-      if (!gaveUp_ && finished->attempt < retries) {
+      ++refusals_;
+      if (OnRefusal(*finished, result)) {
         // Asked again first, once the pause is over. A refusal page can be large and is never needed.
         result.body.clear();
         queued_.push_front({std::move(finished->job), finished->attempt + 1, std::move(result)});
         continue;
       }
     } else if (result.Complete()) {
-      refusalsInRow_ = 0;
+      if (finished->paced) {
+        pacedRefusalsInRow_ = 0;
+        pacedPauseMs_ = 0;
+      } else {
+        refusalsInRow_ = 0;
+      }
     }
     if (finished->job.done) {
       window::WorkSpan span("answer handled: file written");
@@ -133,20 +225,17 @@ void FetchPool::AbandonAll() {
   for (auto& active : active_) curl_multi_remove_handle(multi_, active->transfer.handle());
   active_.clear();
   queued_.clear();
+  pacedInFlight_ = false;
 }
 
 void FetchPool::Run(const JobSource& source) {
   for (;;) {
-    if (window_.StopRequested()) {
+    if (window_.StopRequested() || blocked_) {
       AbandonAll();
       return;
     }
     long long now = window_.TickMs();
-    while (!gaveUp_ && now >= pauseUntilMs_ && static_cast<int>(active_.size()) < SlotLimit(now) &&
-           !window_.StopRequested()) {
-      if (!StartNext(source)) break;
-      now = window_.TickMs();
-    }
+    while (!gaveUp_ && !window_.StopRequested() && StartNext(source, now)) now = window_.TickMs();
     if (window_.StopRequested()) continue;
     if (active_.empty()) {
       if (gaveUp_) {
@@ -154,10 +243,8 @@ void FetchPool::Run(const JobSource& source) {
         return;
       }
       if (queued_.empty() && sourceDone_) return;
-      if (now < pauseUntilMs_) {
-        // Nothing in flight: wait out the pause with the window answering.
-        window_.PumpEvents(static_cast<int>(std::min<long long>(pauseUntilMs_ - now, kPauseSliceMs)));
-      }
+      // Nothing in flight: wait for the host's next turn with the window answering.
+      window_.PumpEvents(static_cast<int>(NextWakeMs(now) - now));
       continue;
     }
     int running = 0;

@@ -14,7 +14,8 @@ void EnsureCurlReady() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-Transfer::Transfer(const std::string& url, const HttpLimits& limits) : maxBody_(limits.maxBodyBytes) {
+Transfer::Transfer(const std::string& url, const HttpLimits& limits, const std::string& form)
+    : form_(form), maxBody_(limits.maxBodyBytes) {
   EnsureCurlReady();
   easy_ = curl_easy_init();
   headers_ = curl_slist_append(headers_, "Accept: */*");
@@ -23,7 +24,13 @@ Transfer::Transfer(const std::string& url, const HttpLimits& limits) : maxBody_(
   headers_ = curl_slist_append(headers_, "Cache-Control: no-cache");
   headers_ = curl_slist_append(headers_, "Pragma: no-cache");
   curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
+  if (form_.empty()) {
+    curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
+  } else {
+    // Kept by the transfer: curl reads the form while it sends.
+    curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, form_.c_str());
+    curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(form_.size()));
+  }
   curl_easy_setopt(easy_, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
   curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
   curl_easy_setopt(easy_, CURLOPT_USERAGENT, "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)");
@@ -94,7 +101,8 @@ HttpResult Transfer::Finish(CURLcode code) {
   curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &result.status);
   curl_off_t retryAfter = -1;
   if (curl_easy_getinfo(easy_, CURLINFO_RETRY_AFTER, &retryAfter) == CURLE_OK && retryAfter > 0) {
-    result.retryAfterSeconds = static_cast<long>(retryAfter);
+    // Clamped before anything multiplies it: a pause of a day is as long as any server may ask for.
+    result.retryAfterSeconds = static_cast<long>(std::min<curl_off_t>(retryAfter, kLongestRetryAfterSeconds));
   }
   result.error = overCap_ ? FetchError::kTooLarge : ErrorOf(code);
   if (!result.Complete()) {

@@ -35,12 +35,17 @@ struct HttpResult {
   std::string body;
   FetchError error = FetchError::kNone;
   std::string errorText;
-  // Seconds asked for by a Retry-After header, -1 when there was none.
+  // Seconds asked for by a Retry-After header (at most kLongestRetryAfterSeconds), -1 when there was none.
   long retryAfterSeconds = -1;
 
   bool Complete() const { return error == FetchError::kNone; }
   bool Succeeded() const { return Complete() && status >= 200 && status < 300; }
+  // Only a whole 200 answer with a body is a page or a picture worth storing: a refusal's or an error's
+  // body is no item's page, and an empty body is nothing.
+  bool Storable() const { return Complete() && status == 200 && !body.empty(); }
 };
+
+inline constexpr long kLongestRetryAfterSeconds = 86'400;
 
 // True for an address whose scheme is http or https (letter case ignored).
 bool IsWebAddress(const std::string& url);

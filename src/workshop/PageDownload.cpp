@@ -26,11 +26,25 @@ std::string AddressPart(const text::Text& id) {
   return part;
 }
 
+// A record whose page is still to be fetched. A zero-byte page is what a failed fetch of an older run
+// left: fetched again.
+bool NeedsPage(index::TableRun& run, const index::Record& fields) {
+  return !index::BoolOf(fields, index::kInvalid) &&
+         files::FileSize(run.PageFile(index::TextOf(fields, index::kItemId))) <= 0;
+}
+
 }  // namespace
 
-bool IsLastingAnswer(const HttpResult& result) {
-  if (!result.Complete()) return false;
-  return !(result.status >= 500 || result.status == 408 || result.status == 429 || result.status < 100);
+FetchOptions PacedForWorkshop(const index::Workspace& workspace, FetchOptions options) {
+  options.pacing.origin = OriginOf(workspace.PagePrefix());
+  options.pacing.intervalMs = workspace.steam.intervalMs;
+  return options;
+}
+
+text::Text TimeLeftNote(long long items, long long intervalMs) {
+  const long long seconds = items * intervalMs / 1000;
+  if (seconds < 60) return text::Gbk("，预计还需约") + text::Decimal(seconds) + text::Gbk("秒");
+  return text::Gbk("，预计还需约") + text::Decimal((seconds + 59) / 60) + text::Gbk("分钟");
 }
 
 void DownloadPages(index::Workspace& workspace, const FetchOptions& options) {
@@ -48,28 +62,35 @@ void DownloadPages(index::Workspace& workspace, const FetchOptions& options) {
   window::Progress& progress = run.StartProgress(static_cast<int>(count));
   long long stored = 0;
   long long failed = 0;
+  const FetchOptions paced = PacedForWorkshop(workspace, options);
+  // Counted first, so that the progress line can say how long the pacing will make the run.
+  long long toFetch = 0;
+  for (long long r = 1; r <= count; ++r) {
+    const std::optional<index::Record> fields = run.table().ReadRecord(r);
+    if (fields && NeedsPage(run, *fields)) ++toFetch;
+  }
 
   long long r = 0;
-  FetchPool pool(workspace.events, options);
+  long long asked = 0;
+  FetchPool pool(workspace.events, paced);
   pool.Run([&]() -> std::optional<FetchPool::Job> {
     while (++r <= count) {
       const std::optional<index::Record> fields = run.table().ReadRecord(r);
-      if (!fields || index::BoolOf(*fields, index::kInvalid)) {
+      if (!fields || !NeedsPage(run, *fields)) {
         progress.Done();
         continue;
       }
       const Text id = index::TextOf(*fields, index::kItemId);
       const Text path = run.PageFile(id);
-      // A zero-byte page is what a failed fetch of an older run left: fetched again.
-      if (files::FileSize(path) > 0) {
-        progress.Done();
-        continue;
-      }
       // Read at each item: a prefix edited during the run applies from the next item on.
       const Text address = workspace.PagePrefix() + AddressPart(id);
-      progress.Item(index::ItemLine("正在下载网页文档，序号：", *fields));
+      const long long left = std::max(1LL, toFetch - asked++);
+      progress.Item(index::ItemLine("正在下载网页文档，序号：", *fields) +
+                    TimeLeftNote(left, paced.pacing.intervalMs));
       return FetchPool::Job{address, [&, path](HttpResult&& result) {
-                              if (IsLastingAnswer(result) && files::WriteWholeFile(path, result.body)) {
+                              // Only a 200 answer with a body is the item's page: a refusal or an error page
+                              // stored here would mark the mod invalid and never be fetched again.
+                              if (result.Storable() && files::WriteWholeFile(path, result.body)) {
                                 ++stored;
                               } else {
                                 ++failed;

@@ -6,11 +6,14 @@
 
 namespace quorvane::workshop {
 
-// The click handler of 按钮_下载网页源码. Options shrink the limits in tests.
+// The click handler of 按钮_下载网页源码. Options shrink the limits in tests; the pacing of the Workshop's
+// host comes from the page prefix and the workspace's interval.
 void DownloadPages(index::Workspace& workspace, const FetchOptions& options = {});
 
-// Whether an answer is worth keeping as the page: a whole answer whose status is not one that may pass
-// (5xx, 408, 429). A removed item's 404 or 410 is kept, so the extraction still marks it invalid.
-bool IsLastingAnswer(const HttpResult& result);
+// options with the Workshop's host (the page prefix's) paced at the workspace's interval.
+FetchOptions PacedForWorkshop(const index::Workspace& workspace, FetchOptions options);
+
+// "，预计还需约N分钟" (or seconds) for items still to ask of a paced host.
+text::Text TimeLeftNote(long long items, long long intervalMs);
 
 }  // namespace quorvane::workshop

@@ -2,6 +2,7 @@
 
 #include "files/WholeFile.h"
 #include "index/TableRun.h"
+#include "workshop/PageDownload.h"
 
 namespace quorvane::workshop {
 namespace {
@@ -25,10 +26,16 @@ AddressForms FormsOf(const Text& address) {
           path + "?imw=512&ima=fit&impolicy=Letterbox&imcolor=%23000000&letterbox=false", path};
 }
 
-// Only a whole 2xx answer is a picture worth keeping; anything else leaves the file empty, the state from
-// which later runs try the other address forms.
+// Only a whole 200 answer with a body is a picture worth keeping; anything else leaves the file empty, the
+// state from which later runs try the other address forms.
 std::string_view PictureOf(const HttpResult& result) {
-  return result.Succeeded() ? std::string_view(result.body) : std::string_view();
+  return result.Storable() ? std::string_view(result.body) : std::string_view();
+}
+
+// A server that refused (429, 503, 403) said nothing of the address: the next run asks for the first form
+// again instead of moving on to the smaller one.
+bool Refused(const HttpResult& result) {
+  return AsksToBackOff(result) || (result.Complete() && result.status == 403);
 }
 
 }  // namespace
@@ -46,7 +53,7 @@ void DownloadPreviews(index::Workspace& workspace, const FetchOptions& options) 
   window::Progress& progress = run.StartProgress(static_cast<int>(count));
   long long firstDownloads = 0;
 
-  FetchPool pool(workspace.events, options);
+  FetchPool pool(workspace.events, PacedForWorkshop(workspace, options));
   // The retry of an empty file: the second form, then, while the file is still empty, the bare address. The
   // two are the item's two requests of this run, so neither is asked again after a refusal, and a refused
   // second form is not followed by the bare address.
@@ -55,7 +62,7 @@ void DownloadPreviews(index::Workspace& workspace, const FetchOptions& options) 
                           [&, bare = forms.bare, path](HttpResult&& second) {
                             const bool stored =
                                 !PictureOf(second).empty() && files::WriteWholeFile(path, second.body);
-                            if (stored || AsksToBackOff(second)) {
+                            if (stored || Refused(second)) {
                               progress.Done();
                               return;
                             }
@@ -90,7 +97,7 @@ void DownloadPreviews(index::Workspace& workspace, const FetchOptions& options) 
           continue;
         }
         return FetchPool::Job{FormsOf(address).first, [&, path](HttpResult&& result) {
-                                files::WriteWholeFile(path, PictureOf(result));
+                                if (!Refused(result)) files::WriteWholeFile(path, PictureOf(result));
                                 progress.Done();
                               }};
       }

@@ -12,7 +12,8 @@ namespace quorvane::workshop::detail {
 
 class Transfer {
  public:
-  Transfer(const std::string& url, const HttpLimits& limits);
+  // A GET, or a POST of form when it is not empty.
+  Transfer(const std::string& url, const HttpLimits& limits, const std::string& form = {});
   ~Transfer();
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
@@ -26,6 +27,7 @@ class Transfer {
 
   CURL* easy_ = nullptr;
   curl_slist* headers_ = nullptr;
+  std::string form_;
   std::string body_;
   std::size_t maxBody_;
   bool overCap_ = false;

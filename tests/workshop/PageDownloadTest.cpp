@@ -31,8 +31,14 @@ class PageDownloadTest : public WorkshopTest {
   }
 
   static std::string Target(const Text& id) { return "/page?id=" + id; }
-  Text Line(int serial, const Text& id) const {
-    return Gbk("正在下载网页文档，序号：") + std::to_string(serial) + Gbk("，目录名：") + id;
+  // The line of an item, with the time the pacing still needs for the pages left, this one included.
+  Text Line(int serial, const Text& id, int left) const {
+    return Gbk("正在下载网页文档，序号：") + std::to_string(serial) + Gbk("，目录名：") + id +
+           TimeLeftNote(left, workspace.steam.intervalMs);
+  }
+  // The pauses the pacing made, on the window's clock: every pause but the summary's.
+  long long PacingWaitMs() const {
+    return std::accumulate(window.pumps.begin(), window.pumps.end() - 1, 0LL);
   }
 
   LoopbackServer server;
@@ -57,14 +63,17 @@ TEST_F(PageDownloadTest, FetchesEachCandidateOnceAndReportsTheCount) {
   EXPECT_EQ(workshop.ReadFile(PageOf("105")), "page of 105");
   EXPECT_EQ(server.RequestCount(Target("102")), 0);
   EXPECT_EQ(server.RequestCount(Target("103")), 0);
-  EXPECT_THAT(window.progressLines, ElementsAre(Line(1, "101"), Line(4, "104"), Line(5, "105"),
+  EXPECT_THAT(window.progressLines, ElementsAre(Line(1, "101", 3), Line(4, "104", 2), Line(5, "105", 1),
                                                 Gbk("下载网页文档完成，共下载文档3个")));
+  EXPECT_EQ(Line(1, "101", 3), Gbk("正在下载网页文档，序号：1，目录名：101，预计还需约6秒"));
   EXPECT_THAT(window.logEntries, ElementsAre(Gbk("\r\n\r\n下载网页文档完成，共下载文档3个")));
   // The progress check box is clear: the box never shows, yet the window's events run between polls.
   EXPECT_THAT(window.progressBoxVisibleAt, ::testing::Each(false));
   EXPECT_FALSE(window.visible[Control::ProgressBox]);
   EXPECT_GT(window.pendingEventRuns, 0);
-  EXPECT_THAT(window.pumps, ElementsAre(1000));
+  // Three requests to the Workshop's host, each 2 s after the one before on the window's clock.
+  EXPECT_EQ(PacingWaitMs(), 2 * 2000);
+  EXPECT_EQ(window.pumps.back(), 1000);
   EXPECT_THAT(FilesIn("101"), ElementsAre("101.info.txt"));
   // Steam refuses requests that name no language.
   for (const auto& request : server.Requests())
@@ -83,12 +92,13 @@ TEST_F(PageDownloadTest, StoresLastingAnswersOnlyAndTriesTheOthersAgainNextRun) 
   stalled.delayMs = 4000;
   const std::vector<Case> cases = {
       {"201", LoopbackAnswer::Ok("<html>the page</html>"), true},
-      {"202", LoopbackAnswer::Status(404, "<html>no such item</html>"), true},
-      {"203", LoopbackAnswer::Status(410, "<html>removed</html>"), true},
+      // Only a 200 answer is an item's page (Steam answers a gone item with its error page and 200).
+      {"202", LoopbackAnswer::Status(404, "<html>no such item</html>"), false},
+      {"203", LoopbackAnswer::Status(410, "<html>removed</html>"), false},
       {"204", LoopbackAnswer::Status(500, "<html>oops</html>"), false},
-      {"205", LoopbackAnswer::Status(503, "<html>busy</html>"), false},
+      {"205", LoopbackAnswer::Status(204, ""), false},
       {"206", LoopbackAnswer::Status(408, "<html>timeout</html>"), false},
-      {"207", LoopbackAnswer::TooManyRequests(1), false},
+      {"207", LoopbackAnswer::Ok(""), false},  // an empty body is nothing
       {"208", cut, false},
       {"209", LoopbackAnswer::Ok(std::string(5000, 'x')), false},  // over the cap
       {"210", LoopbackAnswer::Redirect("file:///etc/passwd"), false},
@@ -114,17 +124,18 @@ TEST_F(PageDownloadTest, StoresLastingAnswersOnlyAndTriesTheOthersAgainNextRun) 
     }
     EXPECT_THAT(FilesIn(c.id), ::testing::Each(::testing::Not(::testing::HasSubstr("partial"))));
   }
-  EXPECT_EQ(window.progressLines.back(), Gbk("下载网页文档完成，共下载文档3个，失败9个"));
-  EXPECT_EQ(window.logEntries.back(), Gbk("\r\n\r\n下载网页文档完成，共下载文档3个，失败9个"));
+  EXPECT_EQ(window.progressLines.back(), Gbk("下载网页文档完成，共下载文档1个，失败11个"));
+  EXPECT_EQ(window.logEntries.back(), Gbk("\r\n\r\n下载网页文档完成，共下载文档1个，失败11个"));
 
   // Once the server is well again, only the failed ones are fetched.
   for (const auto& c : cases) server.Answer(Target(c.id), LoopbackAnswer::Ok("well again"));
   const auto requestsBefore = server.Requests().size();
   DownloadPages(workspace, options);
-  EXPECT_EQ(server.Requests().size() - requestsBefore, 9u);
+  EXPECT_EQ(server.Requests().size() - requestsBefore, 11u);
   EXPECT_EQ(workshop.ReadFile(PageOf("204")), "well again");
-  EXPECT_EQ(workshop.ReadFile(PageOf("202")), "<html>no such item</html>");
-  EXPECT_EQ(window.logEntries.back(), Gbk("\r\n\r\n下载网页文档完成，共下载文档9个"));
+  EXPECT_EQ(workshop.ReadFile(PageOf("202")), "well again");
+  EXPECT_EQ(workshop.ReadFile(PageOf("201")), "<html>the page</html>");
+  EXPECT_EQ(window.logEntries.back(), Gbk("\r\n\r\n下载网页文档完成，共下载文档11个"));
 }
 
 TEST_F(PageDownloadTest, WithTheNetworkDownNothingIsStoredAndEveryRunTriesAgain) {
@@ -138,7 +149,7 @@ TEST_F(PageDownloadTest, WithTheNetworkDownNothingIsStoredAndEveryRunTriesAgain)
   EXPECT_FALSE(workshop.Exists(PageOf("302")));
   EXPECT_THAT(window.logEntries, ElementsAre(Gbk("\r\n\r\n下载网页文档完成，共下载文档0个，失败2个"),
                                              Gbk("\r\n\r\n下载网页文档完成，共下载文档0个，失败2个")));
-  EXPECT_THAT(window.progressLines, ::testing::Contains(Line(2, "302")).Times(2));
+  EXPECT_THAT(window.progressLines, ::testing::Contains(Line(2, "302", 1)).Times(2));
 }
 
 TEST_F(PageDownloadTest, TheEditedPrefixIsUsedAndTheDefaultOnlyWhenTheBoxIsEmpty) {
@@ -198,10 +209,23 @@ TEST_F(PageDownloadTest, ARetryAfterIsWaitedOutOnTheWindowsClockThenAskedAgain) 
 
   EXPECT_EQ(workshop.ReadFile(PageOf("601")), "at last");
   EXPECT_EQ(server.RequestCount(Target("601")), 2);
-  const long long waited = std::accumulate(window.pumps.begin(), window.pumps.end() - 1, 0LL);
-  EXPECT_GE(waited, 7000);
-  EXPECT_LE(waited, 7200);
+  // Longer than the doubled pacing (4 s), so the server's 7 s are waited out.
+  EXPECT_EQ(PacingWaitMs(), 7000);
   EXPECT_EQ(window.logEntries.back(), Gbk("\r\n\r\n下载网页文档完成，共下载文档1个"));
+}
+
+// A Retry-After too large to multiply into milliseconds is a pause of the longest kind, not of none.
+TEST_F(PageDownloadTest, AHugeRetryAfterIsTheLongestPauseNotNone) {
+  AddMods({{"651"}});
+  LoopbackAnswer huge = LoopbackAnswer::Status(429);
+  huge.headers.emplace_back("Retry-After", "9223372036854776");
+  server.AnswerInTurn(Target("651"), {huge, LoopbackAnswer::Ok("at last")});
+  options.backOff.retries = 1;
+
+  DownloadPages(workspace, options);
+
+  EXPECT_EQ(workshop.ReadFile(PageOf("651")), "at last");
+  EXPECT_EQ(PacingWaitMs(), 60'000);
 }
 
 TEST_F(PageDownloadTest, AServerThatKeepsRefusingEndsTheRunAndTheNextRunPicksUpWhatIsMissing) {
@@ -216,8 +240,11 @@ TEST_F(PageDownloadTest, AServerThatKeepsRefusingEndsTheRunAndTheNextRunPicksUpW
 
   std::map<std::string, int> asked;
   for (const auto& request : server.Requests()) ++asked[request.target];
-  EXPECT_LT(asked.size(), mods.size());  // the run ended early
-  for (const auto& [target, times] : asked) EXPECT_LE(times, 2) << target;
+  // Three refusals in a row are three requests, then the end: the first item asked twice, the next once,
+  // each after a pause twice as long as the one before.
+  EXPECT_EQ(server.Requests().size(), 3u);
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_EQ(PacingWaitMs(), 4000 + 8000);
   for (const Mod& mod : mods) EXPECT_TRUE(FilesIn(mod.id).empty()) << mod.id;
   const Text line = Gbk("下载网页文档完成，共下载文档0个，失败") + std::to_string(asked.size()) + Gbk("个");
   EXPECT_EQ(window.progressLines.back(), line);
@@ -252,7 +279,7 @@ TEST_F(PageDownloadTest, ARefusalNowAndThenIsAskedOnceMoreAndTheRunGoesOn) {
   EXPECT_THAT(window.logEntries, ElementsAre(Gbk("\r\n\r\n下载网页文档完成，共下载文档12个")));
 }
 
-TEST_F(PageDownloadTest, ServesFourAtOnceAndKeepsEachPageWithItsMod) {
+TEST_F(PageDownloadTest, AsksTheWorkshopOneAtATimeAndKeepsEachPageWithItsMod) {
   std::vector<Mod> mods;
   for (int i = 1; i <= 8; ++i) {
     const Text id = std::to_string(700 + i);
@@ -268,12 +295,39 @@ TEST_F(PageDownloadTest, ServesFourAtOnceAndKeepsEachPageWithItsMod) {
 
   DownloadPages(workspace, options);
 
-  EXPECT_EQ(server.MostAtOnce(), 4);
+  EXPECT_EQ(server.MostAtOnce(), 1);
   for (const Mod& mod : mods) EXPECT_EQ(workshop.ReadFile(PageOf(mod.id)), "page of " + mod.id);
   EXPECT_EQ(window.logEntries.back(), Gbk("\r\n\r\n下载网页文档完成，共下载文档8个"));
   // Ticked: the box shows, and each transfer's start pauses 1 ms before its line.
   EXPECT_THAT(window.progressBoxVisibleAt, ::testing::Each(true));
   EXPECT_EQ(std::count(window.pumps.begin(), window.pumps.end(), 1), 8);
+}
+
+// A 403 is Steam blocking this address: the run ends at once, the refusal is stored as no page, nothing more
+// is sent, and the next run fetches what is missing.
+TEST_F(PageDownloadTest, A403EndsTheRunAtOnceAndStoresNothing) {
+  options.backOff = BackOff{};
+  AddMods({{"1001"}, {"1002"}, {"1003"}, {"1004"}});
+  server.Answer(Target("1001"), LoopbackAnswer::Ok("page of 1001"));
+  server.AnswerOthers(LoopbackAnswer::Status(403, "<html>Access Denied</html>"));
+
+  DownloadPages(workspace, options);
+
+  EXPECT_EQ(server.Requests().size(), 2u);
+  EXPECT_EQ(workshop.ReadFile(PageOf("1001")), "page of 1001");
+  for (const char* id : {"1002", "1003", "1004"}) EXPECT_TRUE(FilesIn(id).empty()) << id;
+  const Text line = Gbk("下载网页文档完成，共下载文档1个，失败1个");
+  EXPECT_EQ(window.progressLines.back(), line);
+  EXPECT_THAT(
+      window.logEntries,
+      ElementsAre(Gbk("\r\n\r\n") + line +
+                  Gbk("\r\nSteam暂时封锁了来自本机地址的请求（403），本次已停止，没有再发送请求。请过一天再"
+                      "试，没有下载到的下次会接着下载。")));
+
+  server.AnswerOthers(LoopbackAnswer::Ok("a page"));
+  DownloadPages(workspace, options);
+  for (const char* id : {"1002", "1003", "1004"}) EXPECT_EQ(workshop.ReadFile(PageOf(id)), "a page") << id;
+  EXPECT_EQ(server.Requests().size(), 5u);
 }
 
 TEST_F(PageDownloadTest, AStopAbandonsTheTransfersInFlightAndLeavesNoFile) {

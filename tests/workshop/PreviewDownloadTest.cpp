@@ -144,6 +144,27 @@ TEST_F(PreviewDownloadTest, AServerThatKeepsRefusingEndsTheRunWithAtMostTwoReque
       Gbk("\r\nSteam一再拒绝请求（429或503），本次已提前停止。请稍后再试，没有下载到的下次会接着下载。")));
 }
 
+// A refusal says nothing of the address: no empty file is left, so the next run asks for the first form
+// again rather than falling back to the smaller one.
+TEST_F(PreviewDownloadTest, ARefusedFirstFormIsAskedFirstAgainByTheNextRun) {
+  AddMods({{"1", false, "", "", Address("1")}, {"2", false, "", "", Address("2")}});
+  server.AnswerInTurn(
+      "/ugc/1/637x358.resizedimage",
+      {LoopbackAnswer::Status(429), LoopbackAnswer::Status(429), LoopbackAnswer::Ok("picture 1")});
+  server.AnswerInTurn("/ugc/2/637x358.resizedimage",
+                      {LoopbackAnswer::Status(403), LoopbackAnswer::Ok("picture 2")});
+
+  DownloadPreviews(workspace);
+  EXPECT_TRUE(FilesIn("1").empty());
+  EXPECT_TRUE(FilesIn("2").empty());
+
+  DownloadPreviews(workspace);
+  EXPECT_EQ(workshop.ReadFile(PreviewOf("1")), "picture 1");
+  EXPECT_EQ(workshop.ReadFile(PreviewOf("2")), "picture 2");
+  EXPECT_EQ(server.RequestCount("/ugc/1/512x0.resizedimage"), 0);
+  EXPECT_EQ(server.RequestCount("/ugc/2/512x0.resizedimage"), 0);
+}
+
 TEST_F(PreviewDownloadTest, CancelChangesNothing) {
   AddMods({{"1", false, "", "", Address("1")}});
   window.AnswerConfirm(false);
