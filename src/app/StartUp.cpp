@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/Settings.h"
+#include "index/ListFill.h"
 
 namespace quorvane::app {
 namespace {
@@ -53,13 +54,7 @@ bool StartUp(index::Workspace& workspace, const text::Text& programDir,
 bool LoadModList(index::Workspace& workspace) {
   index::ModIndex& table = workspace.table;
   if (table.Open(workspace.TablePath()) == index::OpenResult::kNotAnIndex) return false;
-  window::ModList& list = workspace.list;
-  // Row r - 1 shows record r: the records come in record order, one pass over the table.
-  table.ForEachRecord([&list](long long, const index::Record& fields) {
-    const int row = list.InsertRow(index::TextOf(fields, index::kSerial));
-    for (int k = index::kSerial + 1; k <= index::kFieldCount; ++k)
-      list.SetCellText(row, index::ColumnOf(k), index::TextOf(fields, k));
-  });
+  index::FillListFromTable(table, workspace.list);
   table.CloseAll();
   return true;
 }

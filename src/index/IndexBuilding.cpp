@@ -21,11 +21,6 @@ std::vector<Text> ListItemFolders(Workspace& workspace, const Text& folder) {
   return names;
 }
 
-// A failed add means the file has gone or the disk is full: every later add would fail too.
-Text WriteFailedNote(bool failed) {
-  return failed ? Gbk("\r\n写入索引表失败，已停止。") : Text();
-}
-
 }  // namespace
 
 // A table that does not open would take no add while the rows still went into the list; refusing keeps
@@ -37,26 +32,21 @@ void BuildNewIndex(Workspace& workspace) {
                            .refusalNote = kUnchangedNote,
                            .writes = true});
   if (!run) return;
-  workspace.table.Clear();
-  workspace.list.DeleteAllRows();
+  if (!run.ClearTableAndList()) return run.Finish({});
 
   const std::vector<Text> names = ListItemFolders(workspace, run.workshopFolder());
   window::Progress& progress = run.StartProgress(static_cast<int>(names.size()));
   long long indexed = 0;
-  bool writeFailed = false;
   for (const Text& name : names) {
-    if (run.StopRequested()) break;
-    run.BetweenItems();
+    if (run.StopRequested() || !run.BetweenItems()) break;
     const long long serial = indexed + 1;
     progress.Item(Gbk("正在索引目录：") + Decimal(serial) + Gbk("，目录名：") + name);
-    if (!run.AddRecordAndRow(serial, name)) {
-      writeFailed = true;
-      break;
-    }
+    // A failed add means the file has gone or the disk is full: every later add would fail too.
+    if (!run.AddRecordAndRow(serial, name)) break;
     indexed = serial;
     progress.Done();
   }
-  run.Finish(Gbk("索引完成，共索引目录") + Decimal(indexed) + Gbk("个"), WriteFailedNote(writeFailed));
+  run.Finish(Gbk("索引完成，共索引目录") + Decimal(indexed) + Gbk("个"));
 }
 
 void AppendIndex(Workspace& workspace) {
@@ -69,10 +59,8 @@ void AppendIndex(Workspace& workspace) {
 
   window::Progress& progress = run.StartProgress(static_cast<int>(names.size()));
   long long seen = 0;
-  bool writeFailed = false;
   for (const Text& name : names) {
-    if (run.StopRequested()) break;
-    run.BetweenItems();
+    if (run.StopRequested() || !run.BetweenItems()) break;
     ++seen;
     if (workspace.table.FindById(name)) {
       progress.Done();
@@ -85,14 +73,11 @@ void AppendIndex(Workspace& workspace) {
     } else {
       progress.Item(Gbk("正在追加索引目录：") + Decimal(added) + Gbk("，目录名：") + name);
     }
-    if (!run.AddRecordAndRow(serial, name)) {
-      writeFailed = true;
-      break;
-    }
+    if (!run.AddRecordAndRow(serial, name)) break;
     ++added;
     progress.Done();
   }
-  run.Finish(Gbk("追加索引完成，共追加目录") + Decimal(added) + Gbk("个"), WriteFailedNote(writeFailed));
+  run.Finish(Gbk("追加索引完成，共追加目录") + Decimal(added) + Gbk("个"));
 }
 
 }  // namespace quorvane::index

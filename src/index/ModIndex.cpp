@@ -289,7 +289,12 @@ bool ModIndex::BeginWriteGroup() {
 
 bool ModIndex::CommitWriteGroup() {
   if (!impl_->db || sqlite3_get_autocommit(impl_->db)) return false;
-  return Execute(impl_->db, "COMMIT", nullptr);
+  if (Execute(impl_->db, "COMMIT", nullptr)) return true;
+  // A commit that failed (a full disk) may leave the transaction open; what it held is given up, so that
+  // the table reads as what is stored.
+  if (!sqlite3_get_autocommit(impl_->db)) Execute(impl_->db, "ROLLBACK", nullptr);
+  impl_->row.reset();
+  return false;
 }
 
 bool ModIndex::AddRecord(long long serial, const Text& id) {
@@ -304,11 +309,12 @@ bool ModIndex::AddRecord(long long serial, const Text& id) {
   return true;
 }
 
-void ModIndex::Clear() {
-  if (!impl_->db || !impl_->FileStillThere()) return;
+bool ModIndex::Clear() {
+  if (!impl_->db || !impl_->FileStillThere()) return false;
   Step step(impl_->clear.Prepare(impl_->db, schema::ClearSql));
   impl_->row.reset();
   impl_->current = 1;
+  return step.Done();
 }
 
 bool ModIndex::Find(const std::function<bool()>& condition) {

@@ -89,8 +89,8 @@ class ModIndex {
 
   // Appends (serial, id) with every other field empty; it becomes current.
   bool AddRecord(long long serial, const Text& id);
-  // Deletes every record.
-  void Clear();
+  // Deletes every record; false when the table took no write.
+  bool Clear();
 
   // Tests condition on the records from the current one to the last, each current while it is tested.
   // Stops at the first that holds (it stays current, true); otherwise the record current before is current

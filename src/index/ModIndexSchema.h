@@ -18,7 +18,15 @@ inline constexpr long long kUserVersion = 1;
 inline constexpr const char* kTableName = "mods";
 
 inline std::string Quoted(int k) {
-  return std::string("\"") + std::string(FieldNameUtf8(k)) + "\"";
+  // Appended piece by piece: GCC 12 warns of overlapping copies in the chain of + at -O2 (a false alarm, but
+  // a newcomer's build should show no warning).
+  const std::string_view name = FieldNameUtf8(k);
+  std::string quoted;
+  quoted.reserve(name.size() + 2);
+  quoted += '"';
+  quoted += name;
+  quoted += '"';
+  return quoted;
 }
 
 // The name of field k as the callers spell it (GBK).

@@ -1,5 +1,7 @@
 #include "index/TableRun.h"
 
+#include "index/ListFill.h"
+
 namespace quorvane::index {
 
 using text::Gbk;
@@ -19,7 +21,9 @@ TableRun::TableRun(Workspace& workspace, const TableRunSteps& steps)
 }
 
 TableRun::~TableRun() {
-  group_.reset();
+  // A run that did not reach its summary (an exception passed through it) leaves no box showing.
+  if (progress_ && open_) workspace_.controls.SetVisible(window::Control::ProgressBox, false);
+  if (group_ && !group_->Commit()) writeFailed_ = true;
   if (open_) workspace_.table.CloseAll();
 }
 
@@ -27,35 +31,77 @@ window::Progress& TableRun::StartProgress(int total) {
   return progress_.emplace(workspace_.events, workspace_.feedback, workspace_.controls, total);
 }
 
-void TableRun::BetweenItems() {
-  if (group_) group_->BetweenRecords();
+namespace {
+
+// A group that did not commit took back writes whose cells the list already shows: the list is laid anew
+// from what the table holds.
+void ShowWhatTheTableHolds(Workspace& workspace) {
+  workspace.list.DeleteAllRows();
+  FillListFromTable(workspace.table, workspace.list);
+}
+
+}  // namespace
+
+bool TableRun::BetweenItems() {
+  if (!writeFailed_ && group_ && !group_->BetweenRecords()) {
+    writeFailed_ = true;
+    ShowWhatTheTableHolds(workspace_);
+  }
+  return !writeFailed_;
 }
 
 void TableRun::ForEachRecord(const std::function<void(long long record, const Record& fields)>& visit) {
   const long long count = workspace_.table.RecordCount();
   for (long long r = 1; r <= count && !StopRequested(); ++r) {
-    BetweenItems();
+    if (!BetweenItems()) break;
     if (const std::optional<Record> fields = workspace_.table.ReadRecord(r)) visit(r, *fields);
+    if (writeFailed_) break;
     progress_->Done();
   }
 }
 
 bool TableRun::WriteFields(long long record, const std::vector<ModIndex::FieldValue>& fields) {
+  if (writeFailed_ || !workspace_.table.WriteFields(record, fields)) {
+    writeFailed_ = true;
+    return false;
+  }
   for (const auto& [field, value] : fields)
     workspace_.list.SetCellText(RowOf(record), ColumnOf(field), FieldText(value));
-  return workspace_.table.WriteFields(record, fields);
+  return true;
 }
 
 bool TableRun::AddRecordAndRow(long long serial, const Text& id) {
-  if (!workspace_.table.AddRecord(serial, id)) return false;
+  if (writeFailed_ || !workspace_.table.AddRecord(serial, id)) {
+    writeFailed_ = true;
+    return false;
+  }
   const int row = workspace_.list.InsertRow(text::Decimal(serial));
   workspace_.list.SetCellText(row, ColumnOf(kItemId), id);
   return true;
 }
 
+bool TableRun::ClearTableAndList() {
+  if (writeFailed_ || !workspace_.table.Clear()) {
+    writeFailed_ = true;
+    return false;
+  }
+  workspace_.list.DeleteAllRows();
+  return true;
+}
+
 void TableRun::Finish(const Text& line, const Text& note) {
-  if (group_) group_->Commit();
-  progress_->Finish(line, Gbk("\r\n\r\n") + line + note);
+  if (group_ && !group_->Commit() && !writeFailed_) {
+    writeFailed_ = true;
+    ShowWhatTheTableHolds(workspace_);
+  }
+  group_.reset();
+  if (!progress_) StartProgress(0);
+  if (writeFailed_) {
+    const Text failed = Gbk("写入索引表失败，已停止。");
+    progress_->Finish(failed, Gbk("\r\n\r\n") + failed + note);
+  } else {
+    progress_->Finish(line, Gbk("\r\n\r\n") + line + note);
+  }
   workspace_.table.CloseAll();
   open_ = false;
 }

@@ -46,20 +46,27 @@ class TableRun {
   window::Progress& progress() { return *progress_; }
   bool StopRequested() const { return workspace_.events.StopRequested(); }
 
-  // Visits records 1..count in order, each read once by number, until the user stops; the write group
-  // is committed between records when due, and the item counts as done after its visit.
+  // Visits records 1..count in order, each read once by number, until the user stops or a write fails;
+  // the write group is committed between records when due, and the item counts as done after its visit.
   void ForEachRecord(const std::function<void(long long record, const Record& fields)>& visit);
-  // Call between two items of a run that does not visit records.
-  void BetweenItems();
+  // Call between two items of a run that does not visit records; false once a write has failed.
+  bool BetweenItems();
 
-  // Writes fields of a record in one statement and the list cells that show them.
+  // Writes fields of a record in one statement, then the list cells that show them. Nothing reaches the
+  // list when the table takes no write; the run then counts as failed.
   bool WriteFields(long long record, const std::vector<ModIndex::FieldValue>& fields);
   // Appends a record and the row showing it, or neither when the table refuses the add.
   bool AddRecordAndRow(long long serial, const Text& id);
+  // Empties the table, then the list; neither when the table refuses.
+  bool ClearTableAndList();
+  // A write that did not reach the table: the run stops, and says so instead of its summary.
+  bool WriteFailed() const { return writeFailed_; }
 
   // Commits, shows line, logs "\r\n\r\n" + line + note (with the stop note when stopped), pauses, hides
-  // the box and closes the table.
+  // the box and closes the table. When a write failed, the line is "写入索引表失败，已停止。" instead.
   void Finish(const Text& line, const Text& note = {});
+  // A line in the log while the run goes on.
+  void Log(const Text& entry) { workspace_.feedback.AppendLog(entry); }
 
  private:
   Workspace& workspace_;
@@ -67,6 +74,7 @@ class TableRun {
   Text workshopFolder_;
   bool open_ = false;
   std::optional<WriteGroup> group_;
+  bool writeFailed_ = false;
   std::optional<window::Progress> progress_;
 };
 

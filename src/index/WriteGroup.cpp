@@ -27,16 +27,18 @@ WriteGroup::~WriteGroup() {
   Commit();
 }
 
-void WriteGroup::BetweenRecords() {
-  if (!open_ || SteadyMs() - openedAtMs_ < kWriteGroupMs) return;
-  table_.CommitWriteGroup();
-  open_ = table_.BeginWriteGroup();
+bool WriteGroup::BetweenRecords() {
+  if (!open_ || SteadyMs() - openedAtMs_ < kWriteGroupMs) return true;
+  const bool committed = table_.CommitWriteGroup();
+  open_ = committed && table_.BeginWriteGroup();
   openedAtMs_ = SteadyMs();
+  return committed;
 }
 
-void WriteGroup::Commit() {
-  if (open_) table_.CommitWriteGroup();
+bool WriteGroup::Commit() {
+  const bool committed = !open_ || table_.CommitWriteGroup();
   open_ = false;
+  return committed;
 }
 
 }  // namespace quorvane::index

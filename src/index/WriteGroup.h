@@ -13,10 +13,10 @@ class WriteGroup {
   WriteGroup(const WriteGroup&) = delete;
   WriteGroup& operator=(const WriteGroup&) = delete;
 
-  // Call between two records.
-  void BetweenRecords();
-  // Commits what was written; nothing is grouped afterwards.
-  void Commit();
+  // Call between two records. False when a commit due now failed: what the group held is not in the table.
+  bool BetweenRecords();
+  // Commits what was written; nothing is grouped afterwards. False when the commit failed.
+  bool Commit();
 
  private:
   ModIndex& table_;

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "EmptyIndexFile.h"
+#include "FullDisk.h"
 #include "HardeningFixture.h"
 #include "index/IndexBuilding.h"
 #include "workshop/ModInfo.h"
@@ -60,7 +61,100 @@ const std::vector<std::pair<const char*, Operation>> kTableOperations = {
     {"DownloadPreviews", DownloadPreviewsStep},
 };
 
-class TableFaultsTest : public HardeningTest {};
+class TableFaultsTest : public HardeningTest {
+ protected:
+  // A fresh table holding one record per id, a folder with a stored page for each, and the list showing it.
+  void StartOver(const std::vector<Text>& ids, const std::vector<Text>& folders) {
+    table.CloseAll();
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(TablePath().string() + suffix);
+    ASSERT_TRUE(index::CreateEmptyIndexFile(TablePath().string()));
+    list.DeleteAllRows();
+    AddMods(ids);
+    for (const Text& id : folders) {
+      fs::create_directories(workshop.path() / id);
+      std::ofstream(workshop.path() / id / (id + ".info.txt"))
+          << WorkshopPage("Name " + id, "Ann", "Words", "http://127.0.0.1:9/ugc/" + id + "/");
+    }
+  }
+
+  // Row by row, the list shows the records the file holds: the same ids, and the fields the steps fill.
+  void ExpectListShowsTheTable() {
+    const auto records = AllFields(workspace.TablePath());
+    ASSERT_EQ(list.RowCount(), static_cast<int>(records.size()));
+    for (size_t r = 0; r < records.size(); ++r) {
+      for (int k :
+           {index::kItemId, index::kName, index::kAuthor, index::kPreviewUrl, index::kFirstDescription}) {
+        EXPECT_EQ(list.CellText(static_cast<int>(r), index::ColumnOf(k)), records[r][k - 1])
+            << "record " << r + 1 << ", field " << k;
+      }
+    }
+  }
+};
+
+// The disk fills up while a step writes the table: the step stops there, writes no line of success, and
+// the list shows what the table holds (what a restart would show), not what the step meant to write.
+TEST_F(TableFaultsTest, EveryStepThatWritesTheTableStopsAtAFullDiskAndTheListShowsWhatTheTableHolds) {
+  testing::FullDisk::Install();
+  struct Case {
+    const char* name;
+    Operation run;
+    std::vector<Text> records;
+    const char* success;
+  };
+  const std::vector<Case> cases = {
+      {"BuildNewIndex", index::BuildNewIndex, {"801", "802", "803"}, "索引完成"},
+      {"AppendIndex", index::AppendIndex, {"801"}, "追加索引完成"},
+      {"ExtractModInfo", workshop::ExtractModInfo, {"801", "802", "803"}, "获取MOD信息完成"},
+      {"ExtractPreviewAddresses",
+       workshop::ExtractPreviewAddresses,
+       {"801", "802", "803"},
+       "获取预览图地址完成"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartOver(c.records, {"801", "802", "803"});
+    window.SetTicked(Control::ProgressCheck, true);
+    int pauses = 0;
+    window.onPump = [&](int ms) {
+      if (ms == 1 && ++pauses == 1) testing::FullDisk::SetFull(true);
+    };
+    const size_t logBefore = window.logEntries.size();
+
+    c.run(workspace);
+    testing::FullDisk::SetFull(false);
+    window.onPump = nullptr;
+
+    ASSERT_GT(window.logEntries.size(), logBefore);
+    EXPECT_EQ(window.logEntries.back(), Gbk("\r\n\r\n写入索引表失败，已停止。"));
+    for (size_t i = logBefore; i < window.logEntries.size(); ++i)
+      EXPECT_THAT(window.logEntries[i], ::testing::Not(::testing::HasSubstr(Gbk(c.success))));
+    EXPECT_EQ(window.progressLines.back(), Gbk("写入索引表失败，已停止。"));
+    ExpectListShowsTheTable();
+    EXPECT_EQ(IntegrityCheck(TablePath()), "ok");
+    EXPECT_FALSE(window.longOperationRunning);
+  }
+}
+
+// A second program holds the table's write lock for the whole run: the first write that times out stops the
+// run, and nothing shows in the list that is not in the file.
+TEST_F(TableFaultsTest, ATableAnotherProgramHoldsStopsTheRunAtTheFirstWrite) {
+  AddMods({"901", "902"});
+  for (const Text& id : {Text("901"), Text("902")}) {
+    std::ofstream(workshop.path() / id / (id + ".info.txt"))
+        << WorkshopPage("Name", "Ann", "Words", "http://x/");
+  }
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(TablePath().string().c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  workshop::ExtractModInfo(workspace);
+
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  EXPECT_THAT(window.logEntries, ::testing::ElementsAre(Gbk("\r\n\r\n写入索引表失败，已停止。")));
+  EXPECT_EQ(Field(1, index::kAuthor), "");
+  ExpectListShowsTheTable();
+}
 
 // A table left open (as the details pane leaves it) and then replaced by random bytes or by a database of
 // another program: every operation refuses with its message and the file that is there now is untouched.
@@ -137,9 +231,9 @@ TEST_F(TableFaultsTest, ATableWithDamagedPagesIsRefusedByEveryOperationAndNeverW
   EXPECT_EQ(list.RowCount(), 0);
 }
 
-// The program folder removed while a step runs: the step ends with its summary, and neither the table nor
-// the folder comes back.
-TEST_F(TableFaultsTest, AProgramFolderRemovedMidRunEndsTheRunWithItsSummaryAndRecreatesNothing) {
+// The program folder removed while a step runs: the step stops at its first write that cannot land, says so
+// instead of its summary, and neither the table nor the folder comes back.
+TEST_F(TableFaultsTest, AProgramFolderRemovedMidRunStopsTheRunAtTheFailedWriteAndRecreatesNothing) {
   std::vector<Text> ids;
   for (int i = 0; i < 6; ++i) ids.push_back(std::to_string(700 + i));
   AddMods(ids);
@@ -155,7 +249,7 @@ TEST_F(TableFaultsTest, AProgramFolderRemovedMidRunEndsTheRunWithItsSummaryAndRe
 
   workshop::ExtractModInfo(workspace);
 
-  EXPECT_THAT(window.logEntries, ::testing::ElementsAre(Gbk("\r\n\r\n获取MOD信息完成，共获取文档信息6个")));
+  EXPECT_THAT(window.logEntries, ::testing::ElementsAre(Gbk("\r\n\r\n写入索引表失败，已停止。")));
   EXPECT_FALSE(fs::exists(program.path()));
   for (const Text& id : ids) {
     EXPECT_THAT(EntriesIn(workshop.path() / id), ::testing::ElementsAre(id + ".info.txt"));

@@ -398,7 +398,7 @@ TEST_F(IndexBuildingTest, FailedAddStopsWithTableAndListInStep) {
   fs::rename(file.string() + ".moved", file);
   EXPECT_EQ(Records(), Numbered({Listing(workshop.path())[0]}));
   ExpectInStep();
-  EXPECT_EQ(window.logEntries.back(), Gbk("\r\n\r\n索引完成，共索引目录1个\r\n写入索引表失败，已停止。"));
+  EXPECT_EQ(window.logEntries.back(), Gbk("\r\n\r\n写入索引表失败，已停止。"));
   ExpectFinished();
 }
 
