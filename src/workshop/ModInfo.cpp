@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "files/WholeFile.h"
 #include "index/TableRun.h"
 #include "workshop/PageCuts.h"
+#include "workshop/StoredPage.h"
 
 namespace quorvane::workshop {
 
@@ -17,7 +17,7 @@ void ExtractModInfo(index::Workspace& workspace) {
   std::string page;
   run.ForEachRecord([&](long long r, const index::Record& fields) {
     if (!index::TextOf(fields, index::kAuthor).empty() || index::BoolOf(fields, index::kInvalid)) return;
-    if (!files::ReadWholeFile(run.PageFile(index::TextOf(fields, index::kItemId)), page)) return;
+    if (!ReadStoredPage(run, index::TextOf(fields, index::kItemId), page)) return;
     run.progress().Item(index::ItemLine("正在获取MOD信息，序号：", fields));
     const ModInfoCuts cuts = CutModInfo(page, index::TextOf(fields, index::kName).empty(),
                                         index::TextOf(fields, index::kFirstDescription).empty());
@@ -28,8 +28,7 @@ void ExtractModInfo(index::Workspace& workspace) {
       for (int i = 0; i < index::kDescriptionPieces; ++i)
         values.emplace_back(index::kFirstDescription + i, (*cuts.description)[i]);
     }
-    run.WriteFields(r, values);
-    ++extracted;
+    if (run.WriteFields(r, values)) ++extracted;
   });
   run.Finish(Gbk("获取MOD信息完成，共获取文档信息") + text::Decimal(extracted) + Gbk("个"));
 }

@@ -43,14 +43,16 @@ std::string WithoutTags(std::string_view line) {
 
 Text AuthorOf(std::string_view line) {
   const int p = text::FindBytes(line, kAppIdMarker);
-  if (p > 0) return Utf8ToGbk(Mid(line, p + 14, Len(line) - p - 29));
+  if (p > 0) return Utf8ToGbk(DecodeHtmlEntities(Mid(line, p + 14, Len(line) - p - 29)));
   // No link to the author's works: the visible text after the author marker is the best guess at the name.
   const int marker = text::FindBytes(line, kAuthorMarker);
-  return Utf8ToGbk(WithoutTags(line.substr(static_cast<size_t>(marker - 1 + Len(kAuthorMarker)))));
+  return Utf8ToGbk(
+      DecodeHtmlEntities(WithoutTags(line.substr(static_cast<size_t>(marker - 1 + Len(kAuthorMarker))))));
 }
 
 Text NameOf(std::string_view line) {
-  return Utf8ToGbk(Mid(line, 26, Len(line) - 33));
+  // Cut where the title line's fixed places say, then read as a reader sees it.
+  return Utf8ToGbk(DecodeHtmlEntities(Mid(line, 26, Len(line) - 33)));
 }
 
 Text DescriptionOf(std::string_view line) {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "files/WholeFile.h"
 #include "index/TableRun.h"
 #include "workshop/PageCuts.h"
+#include "workshop/StoredPage.h"
 
 namespace quorvane::workshop {
 
@@ -19,10 +19,10 @@ void ExtractPreviewAddresses(index::Workspace& workspace) {
   run.ForEachRecord([&](long long r, const index::Record& fields) {
     if (!index::TextOf(fields, index::kPreviewUrl).empty() || index::BoolOf(fields, index::kInvalid)) return;
     run.progress().Item(index::ItemLine("正在获取预览图地址，序号：", fields));
-    if (!files::ReadWholeFile(run.PageFile(index::TextOf(fields, index::kItemId)), page)) return;
+    if (!ReadStoredPage(run, index::TextOf(fields, index::kItemId), page)) return;
     const auto address = CutPreviewAddress(page);
-    run.WriteFields(r, {{index::kPreviewUrl, address.value_or(Text())}, {index::kInvalid, !address}});
-    ++examined;
+    if (run.WriteFields(r, {{index::kPreviewUrl, address.value_or(Text())}, {index::kInvalid, !address}}))
+      ++examined;
   });
   run.Finish(Gbk("获取预览图地址完成，共获取预览图地址") + text::Decimal(examined) + Gbk("个"));
 }

@@ -51,11 +51,11 @@ TEST_F(HostileInputTest, APageThatIsNoRegularFileIsPassedOver) {
   EXPECT_EQ(Field(3, index::kPreviewUrl), "http://127.0.0.1:9/ugc/3/");
 }
 
-// 50 MB on one line: the extraction finishes and keeps only what its cuts take, the description at most
-// eight pieces of 256 bytes.
-TEST_F(HostileInputTest, FiftyMegabytesOnOneLineAreCutAsAnyLine) {
+// 30 MB on one line, near the largest page read: the extraction finishes and keeps only what its cuts take,
+// the description at most eight pieces of 256 bytes.
+TEST_F(HostileInputTest, ThirtyMegabytesOnOneLineAreCutAsAnyLine) {
   AddMods({"1", "2"});
-  const std::string huge(50u << 20, 'd');
+  const std::string huge(30u << 20, 'd');
   WritePage("1", WorkshopPage("Big", "Ann", huge, "http://127.0.0.1:9/ugc/1/"));
   // The whole page one line: author block, title and the rest side by side.
   const std::string oneLine = "<div class=\"linkAuthor\"><a href=\"x?appid=255710\">Bob</a></div></div>" +
@@ -79,6 +79,27 @@ TEST_F(HostileInputTest, FiftyMegabytesOnOneLineAreCutAsAnyLine) {
   EXPECT_EQ(author.substr(0, 3), "Bob");
   EXPECT_TRUE(records[1][index::kName - 1] == oneLine.substr(25, oneLine.size() - 33));
   EXPECT_THAT(pieces(2), ::testing::Each(Text()));
+}
+
+// A page file larger than any page (here 64 GB, sparse) is passed over with a line in the log, never read
+// whole: the run goes on with the next mod, and both extraction steps leave the mod pending and valid.
+TEST_F(HostileInputTest, APageLargerThanAnyPageIsPassedOverWithALogLine) {
+  AddMods({"1", "2"});
+  { std::ofstream(PagePath("1"), std::ios::binary); }
+  fs::resize_file(PagePath("1"), 64ull << 30);
+  WritePage("2", WorkshopPage("Two", "Bo", "Words", "http://127.0.0.1:9/ugc/2/"));
+
+  workshop::ExtractModInfo(workspace);
+  workshop::ExtractPreviewAddresses(workspace);
+
+  const Text passedOver = Gbk("\r\n\r\n网页文档过大（超过32MB），不是创意工坊页面，已跳过：") +
+                          index::PageFile(workspace.WorkshopFolder(), "1");
+  EXPECT_EQ(window.logEntries,
+            (std::vector<Text>{passedOver, Gbk("\r\n\r\n获取MOD信息完成，共获取文档信息1个"), passedOver,
+                               Gbk("\r\n\r\n获取预览图地址完成，共获取预览图地址1个")}));
+  EXPECT_EQ(Field(1, index::kAuthor), "");
+  EXPECT_EQ(Field(1, index::kInvalid), Gbk("假"));
+  EXPECT_EQ(Field(2, index::kAuthor), "Bo");
 }
 
 // Bytes 0 and 26 end a text file for a reader of lines, not a page: what follows them is still read, and

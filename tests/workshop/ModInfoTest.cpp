@@ -107,6 +107,13 @@ TEST_F(ModInfoTest, CutsAuthorNameAndDescriptionAsTheMarkersPlaceThem) {
        false,
        {"Roads.<br>More roads."}},
       {"no author block", Page("", "Gone Mod", "Still here"), "Gone Mod", "", true, {"Still here"}},
+      // Read as today's pages are, so that one author is one name in searches.
+      {"entities in the name and the author",
+       Page("Tim&#39;s &amp; Co", "Road &lt;Kit&gt;", "Roads"),
+       "Road <Kit>",
+       "Tim's & Co",
+       false,
+       {"Roads"}},
       {"indented title",
        "    <title>Steam Workshop :: My Mod</title>\n" + std::string(kAuthorLine) + "Bob" + kAuthorEnd + "\n",
        " :: My Mod",
@@ -185,11 +192,12 @@ TEST_F(ModInfoTest, CutsAuthorNameAndDescriptionAsTheMarkersPlaceThem) {
        "A",
        false,
        {"plain words"}},
-      {"an empty page", "", "", "", true, {}},
+      // What a failed fetch of an older run left: no page, so the mod stays valid and is fetched again.
+      {"an empty page is passed over like a missing one", "", "", "", false, {}},
   };
   ExtractAndExpect(cases);
   EXPECT_EQ(window.logEntries.back(),
-            Gbk("\r\n\r\n获取MOD信息完成，共获取文档信息") + std::to_string(cases.size()) + Gbk("个"));
+            Gbk("\r\n\r\n获取MOD信息完成，共获取文档信息") + std::to_string(cases.size() - 1) + Gbk("个"));
 }
 
 TEST_F(ModInfoTest, ReadsTodaysPagesWhereTheOlderMarkersAreAbsent) {

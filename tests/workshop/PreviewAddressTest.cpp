@@ -58,7 +58,8 @@ TEST_F(PreviewAddressTest, TakesTheAddressFromTheLineThatOpensWithTheMarker) {
       {"the first of two lines", std::string(kMarker) + "one" + kLineEnd + "\n" + kMarker + "two" + kLineEnd,
        "one", false},
       {"no preview line", "<html></html>\n", "", true},
-      {"an empty page", "", "", true},
+      // What a failed fetch of an older run left: no page, so the mod stays valid and is fetched again.
+      {"an empty page is passed over like a missing one", "", "", false},
   };
   std::vector<Mod> mods;
   for (size_t i = 0; i < cases.size(); ++i) mods.push_back({std::to_string(100 + i)});
@@ -76,8 +77,8 @@ TEST_F(PreviewAddressTest, TakesTheAddressFromTheLineThatOpensWithTheMarker) {
     EXPECT_EQ(list.CellText(r - 1, 4), cases[i].address);
     EXPECT_EQ(list.CellText(r - 1, 5), flag);
   }
-  EXPECT_EQ(window.logEntries.back(),
-            Gbk("\r\n\r\n获取预览图地址完成，共获取预览图地址") + std::to_string(cases.size()) + Gbk("个"));
+  EXPECT_EQ(window.logEntries.back(), Gbk("\r\n\r\n获取预览图地址完成，共获取预览图地址") +
+                                          std::to_string(cases.size() - 1) + Gbk("个"));
 }
 
 TEST_F(PreviewAddressTest, PassesOverFilledAndInvalidRecordsAndCountsOnlyOpenedPages) {
