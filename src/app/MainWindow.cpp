@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include <exception>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -247,7 +249,23 @@ void MainWindow::ConnectEvents() {
 void MainWindow::Raise(const QObject* control, Event event, int key) {
   if (!workspace_) return;
   const auto [first, last] = routes_.equal_range({control->objectName().toStdString(), event});
-  for (auto route = first; route != last; ++route) route->second.handler(*workspace_, *this, key);
+  for (auto route = first; route != last; ++route) {
+    // Nothing a handler meets may end the program: what was written stays written (each operation's runner
+    // closes what it opened as the exception passes), the user is told, and the window stays usable.
+    try {
+      route->second.handler(*workspace_, *this, key);
+    } catch (const std::exception& error) {
+      EndFailedOperation(error.what());
+    } catch (...) {
+      EndFailedOperation("unknown error");
+    }
+  }
+}
+
+void MainWindow::EndFailedOperation(const char* reason) {
+  SetVisible(Control::ProgressBox, false);
+  SetProgressBar(0, 0);
+  AppendLog(text::Gbk("\r\n\r\n操作因意外错误已停止（") + reason + text::Gbk("），已写入的内容都已保存。"));
 }
 
 QWidget* MainWindow::Widget(Control control) const {

@@ -68,6 +68,8 @@ class MainWindow : public QWidget, public window::Window {
   void BuildControls();
   void ConnectEvents();
   void Raise(const QObject* control, Event event, int key = 0);
+  // The log line and the reset of the progress box after an operation ended by an exception.
+  void EndFailedOperation(const char* reason);
 
   app::Dialogs& dialogs_;
   index::Workspace* workspace_ = nullptr;

@@ -217,18 +217,18 @@ void ModListView::mousePressEvent(QMouseEvent* event) {
 void ModListView::mouseMoveEvent(QMouseEvent* event) {
   // Only a drag extends the selection; hovering must not pay for catching Qt up.
   if (UserInput([&] { QTableView::mouseMoveEvent(event); }, event->buttons() != Qt::NoButton))
-    emit focusedRowChanged();
+    AnnounceFocusedRow();
 }
 
 void ModListView::mouseReleaseEvent(QMouseEvent* event) {
   const bool moved = UserInput([&] { QTableView::mouseReleaseEvent(event); });
   const bool announce = moved || focusMovedAtPress_ || CurrentRow() != rowAtPress_;
   focusMovedAtPress_ = false;
-  if (announce && currentIndex().isValid()) emit focusedRowChanged();
+  if (announce && currentIndex().isValid()) AnnounceFocusedRow();
 }
 
 void ModListView::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (UserInput([&] { QTableView::mouseDoubleClickEvent(event); })) emit focusedRowChanged();
+  if (UserInput([&] { QTableView::mouseDoubleClickEvent(event); })) AnnounceFocusedRow();
   if (event->button() == Qt::LeftButton) emit listDoubleClicked();
 }
 
@@ -244,7 +244,13 @@ void ModListView::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  if (UserInput([&] { QTableView::keyPressEvent(event); })) emit focusedRowChanged();
+  if (UserInput([&] { QTableView::keyPressEvent(event); })) AnnounceFocusedRow();
+}
+
+void ModListView::AnnounceFocusedRow() {
+  // A click on the blank area below the rows, or one that unselects the only selected row, leaves no row
+  // to show: the details pane keeps the mod it shows.
+  if (CurrentRow() >= 0) emit focusedRowChanged();
 }
 
 void ModListView::focusInEvent(QFocusEvent* event) {

@@ -74,6 +74,8 @@ class ModListView : public QTableView, public window::ModList {
   template <typename BaseHandler>
   bool UserInput(BaseHandler&& base, bool changesSelection = true);
   void FitRowHeight();
+  // Raises focusedRowChanged when a row is current.
+  void AnnounceFocusedRow();
 
   ModListModel model_;
   RowSelection selection_;

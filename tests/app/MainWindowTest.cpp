@@ -18,9 +18,12 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "EmptyIndexFile.h"
+#include "TempDir.h"
 #include "WindowFixture.h"
 #include "app/EventTable.h"
 #include "app/StartUp.h"
+#include "index/TableRun.h"
 #include "text/Encoding.h"
 
 namespace quorvane::app {
@@ -320,6 +323,42 @@ TEST_F(MainWindowTest, EveryControlEventReachesItsRoute) {
       {"超级链接框_无预览图", Event::kDoubleClicked, 0, -1},
   };
   EXPECT_EQ(raised, expected);
+}
+
+// An operation that meets an exception mid-run (memory exhausted, say) ends with a line in the log: its
+// progress box goes, its table is closed, and the next operation starts as usual.
+TEST(MainWindowRoutesTest, AnExceptionInAnOperationIsLoggedAndTheWindowStaysUsable) {
+  testing::RecordingDialogs dialogs;
+  testing::TempDir program;
+  ASSERT_TRUE(index::CreateEmptyIndexFile((program.path() / "CSLmod.edb").string()));
+  index::ModIndex table;
+  int started = 0;
+  const std::vector<Route> routes = {
+      {"按钮_导入说明", Event::kClicked, [&started](index::Workspace& w, window::Window&, int) {
+         index::TableRun run(w, {.writes = true});
+         if (!run) return;
+         ++started;
+         run.StartProgress(3);
+         throw std::bad_alloc();
+       }}};
+  MainWindow window(dialogs, routes);
+  index::Workspace workspace{table, window.List(), window, program.text()};
+  window.AttachWorkspace(&workspace);
+  auto* button = window.findChild<QPushButton*>(QStringLiteral("按钮_导入说明"));
+  auto* box = window.findChild<QWidget*>(QStringLiteral("编辑框_复制框"));
+  window.findChild<QCheckBox*>(QStringLiteral("选择框_进度显示"))->setChecked(true);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+  for (int click = 1; click <= 2; ++click) {
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(started, click);
+    EXPECT_TRUE(
+        window.GetText(Control::LogBox)
+            .ends_with(text::Gbk("\r\n\r\n操作因意外错误已停止（std::bad_alloc），已写入的内容都已保存。")));
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_FALSE(table.IsOpen());
+  }
 }
 
 TEST(MainWindowRoutesTest, TheBrowseButtonChoosesTheWorkshopFolder) {

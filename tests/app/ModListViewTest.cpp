@@ -205,6 +205,26 @@ TEST_F(ModListViewTest, AUserClickMovesTheFocusOnceAndTheHandlerSeesTheNewSelect
   EXPECT_EQ(list().SelectedRows(), (std::vector<int>{7}));
 }
 
+// A click that leaves no row selected (on the blank area below the rows, with either button, or a Ctrl+click
+// that unselects the only selected row) raises nothing: the details keep showing the row they show.
+TEST_F(ModListViewTest, AClickThatLeavesNoRowSelectedRaisesNothing) {
+  Fill(3);
+  const QPoint blank(100, list().viewport()->height() - 5);
+  for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+    ClickRow(1);
+    ASSERT_EQ(FocusRaised().back(), 1);
+    raised.clear();
+    QTest::mouseClick(list().viewport(), button, {}, blank);
+    EXPECT_EQ(list().CurrentRow(), -1);
+    EXPECT_TRUE(FocusRaised().empty());
+  }
+  ClickRow(1);
+  raised.clear();
+  ClickRow(1, Qt::ControlModifier);
+  EXPECT_EQ(list().CurrentRow(), -1);
+  EXPECT_TRUE(FocusRaised().empty());
+}
+
 TEST_F(ModListViewTest, FocusGivenByTheProgramIsNoFocusedRow) {
   Fill(5);
   window.activateWindow();
