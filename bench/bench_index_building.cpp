@@ -46,7 +46,7 @@ fs::path MakeTable(const TempDir& scratch, int count) {
   quorvane::index::CreateEmptyIndexFile(file.string());
   ModIndex table;
   table.Open(quorvane::text::FromNativePath(file));
-  for (int r = 1; r <= count; ++r) table.AddRecord(r, "r" + std::to_string(r));
+  for (int r = 1; r <= count; ++r) table.AddRecord(r, std::string("r").append(std::to_string(r)));
   table.CloseAll();
   return file;
 }
