@@ -1,9 +1,12 @@
 #include "app/Settings.h"
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "files/WholeFile.h"
 #include "text/Encoding.h"
+#include "text/KeyValues.h"
 
 namespace quorvane::app {
 namespace {
@@ -19,6 +22,39 @@ Text NextLine(std::string_view& rest) {
   return Text(line);
 }
 
+// A pause of a whole number of milliseconds: from none to ten minutes.
+std::optional<long long> IntervalMs(std::string_view value) {
+  if (value.empty() || value.size() > 9 || !text::AllDigits(value)) return std::nullopt;
+  const long long ms = std::stoll(std::string(value));
+  return ms <= 600'000 ? std::optional<long long>(ms) : std::nullopt;
+}
+
+void ReadKeys(std::string_view rest, Settings& settings) {
+  while (!rest.empty()) {
+    const Text line = NextLine(rest);
+    const size_t equals = line.find('=');
+    if (equals == Text::npos) continue;
+    const std::string_view key = std::string_view(line).substr(0, equals);
+    const std::string_view value = std::string_view(line).substr(equals + 1);
+    if (text::SameAscii(key, "webapi")) {
+      if (value.starts_with("http://") || value.starts_with("https://")) {
+        settings.steam.webApi = std::string(value);
+        while (settings.steam.webApi.ends_with('/')) settings.steam.webApi.pop_back();
+      } else {
+        settings.complaints.push_back(text::Gbk("\r\n\r\nCSLinfo.txt中webapi=的值不是http或https地址，已使用默认值") +
+                                      std::string(index::kDefaultWebApi));
+      }
+    } else if (text::SameAscii(key, "interval_ms")) {
+      if (const auto ms = IntervalMs(value)) {
+        settings.steam.intervalMs = *ms;
+      } else {
+        settings.complaints.push_back(text::Gbk("\r\n\r\nCSLinfo.txt中interval_ms=的值不是0到600000之间的整数，已使用默认值") +
+                                      text::Decimal(index::kDefaultIntervalMs));
+      }
+    }
+  }
+}
+
 }  // namespace
 
 Settings SettingsFromBytes(std::string_view bytes) {
@@ -30,6 +66,7 @@ Settings SettingsFromBytes(std::string_view bytes) {
   Settings settings;
   settings.workshopFolder = NextLine(bytes);
   settings.pagePrefix = NextLine(bytes);
+  ReadKeys(bytes, settings);
   if (utf8) {
     settings.workshopFolder = text::Utf8ToGbkLenient(settings.workshopFolder);
     settings.pagePrefix = text::Utf8ToGbkLenient(settings.pagePrefix);

@@ -40,6 +40,8 @@ bool StartUp(index::Workspace& workspace, const text::Text& programDir,
   const Settings settings = ReadSettings(workspace.SettingsPath());
   controls.SetText(Control::WorkshopFolderBox, settings.workshopFolder);
   controls.SetText(Control::PagePrefixBox, settings.pagePrefix);
+  workspace.steam = settings.steam;
+  for (const text::Text& complaint : settings.complaints) workspace.feedback.AppendLog(complaint);
 
   if (!LoadModList(workspace)) {
     // An empty list over a file that later writes would miss is worse than not starting.

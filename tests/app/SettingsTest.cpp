@@ -49,6 +49,39 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingsCase{"ByteOrderMarkOnly", "\xEF\xBB\xBF", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Lines after the second: the Web API's address and the pacing; unknown keys are ignored, and a value that
+// cannot be used keeps its default with one line for the log.
+TEST(SettingsKeysTest, WebApiAndIntervalAfterTheSecondLine) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string webApi;
+    long long intervalMs;
+    size_t complaints;
+  };
+  const std::vector<Case> cases = {
+      {"none: the defaults", "f\r\np\r\n", "https://api.steampowered.com", 2000, 0},
+      {"both", "f\r\np\r\nwebapi=http://127.0.0.1:9/\r\ninterval_ms=20\r\n", "http://127.0.0.1:9", 20, 0},
+      {"unknown keys and plain lines ignored", "f\np\ncolour=blue\nhello\nINTERVAL_MS=5\n",
+       "https://api.steampowered.com", 5, 0},
+      {"not a number", "f\np\ninterval_ms=soon\n", "https://api.steampowered.com", 2000, 1},
+      {"too long a pause", "f\np\ninterval_ms=600001\n", "https://api.steampowered.com", 2000, 1},
+      {"negative", "f\np\ninterval_ms=-1\n", "https://api.steampowered.com", 2000, 1},
+      {"not a web address", "f\np\nwebapi=file:///etc/passwd\n", "https://api.steampowered.com", 2000, 1},
+      {"the second line is never a key", "f\ninterval_ms=7\n", "https://api.steampowered.com", 2000, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Settings settings = SettingsFromBytes(c.bytes);
+    EXPECT_EQ(settings.workshopFolder, "f");
+    EXPECT_EQ(settings.steam.webApi, c.webApi);
+    EXPECT_EQ(settings.steam.intervalMs, c.intervalMs);
+    EXPECT_EQ(settings.complaints.size(), c.complaints);
+  }
+  EXPECT_EQ(SettingsFromBytes("f\np\ninterval_ms=x\n").complaints.front(),
+            Gbk("\r\n\r\nCSLinfo.txt中interval_ms=的值不是0到600000之间的整数，已使用默认值2000"));
+}
+
 TEST(ReadSettingsTest, ReadsAFileAndGivesEmptyLinesForAFolderOrNothing) {
   testing::TempDir dir;
   dir.WriteFile("CSLinfo.txt", "folder\r\nprefix");

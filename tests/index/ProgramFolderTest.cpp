@@ -113,14 +113,16 @@ TEST_F(FindWorkshopFolderTest, FindsNothingWithoutTheGame) {
   EXPECT_EQ(FindWorkshopFolder({}), std::nullopt);
 }
 
-TEST(SettingsFile, HoldsTheFolderAndThePrefixInGbkAndIsNeverWrittenOver) {
+TEST(SettingsFile, HoldsTheFolderThePrefixAndTheKeysInGbkAndIsNeverWrittenOver) {
   testing::TempDir dir;
   const fs::path folder = fs::path(u8"/home/用户/Steam/steamapps/workshop/content/255710");
   const fs::path settings = dir.path() / "CSLinfo.txt";
   ASSERT_TRUE(WriteNewFile(settings, SettingsText(text::FromNativePath(folder))));
   EXPECT_EQ(dir.ReadFile("CSLinfo.txt"),
             "/home/\xD3\xC3\xBB\xA7/Steam/steamapps/workshop/content/255710\r\n"
-            "https://steamcommunity.com/sharedfiles/filedetails/?id=\r\n");
+            "https://steamcommunity.com/sharedfiles/filedetails/?id=\r\n"
+            "webapi=https://api.steampowered.com\r\n"
+            "interval_ms=2000\r\n");
 
   std::string error;
   EXPECT_FALSE(WriteNewFile(settings, "other", &error));

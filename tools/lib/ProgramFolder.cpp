@@ -7,6 +7,7 @@
 #include "files/WholeFile.h"
 #include "index/Workspace.h"
 #include "text/Encoding.h"
+#include "text/KeyValues.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -19,134 +20,9 @@ namespace fs = std::filesystem;
 
 // A libraryfolders.vdf is a few kilobytes; anything far larger is not one.
 constexpr std::uintmax_t kLargestVdf = 4 << 20;
-// Nesting deeper than this is not Steam's, and must not exhaust the stack.
-constexpr int kDeepestBlock = 32;
-
-bool SameAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c; };
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
-}
-
-bool AllDigits(std::string_view s) {
-  if (s.empty()) return false;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
-// Steam's KeyValues text: "key" "value" pairs and "key" { ... } blocks, // comments, and [$CONDITION]
-// marks after an entry.
-class VdfReader {
- public:
-  struct Node {
-    std::string key;
-    std::string value;
-    std::vector<Node> children;
-    bool block = false;
-  };
-
-  explicit VdfReader(std::string_view text) : text_(text) {}
-
-  // Reads the entries of the top level; on a fault, keeps what was read before it.
-  std::vector<Node> ReadAll() {
-    std::vector<Node> entries;
-    ReadEntries(entries, 0);
-    return entries;
-  }
-
- private:
-  enum class Token { kString, kOpen, kClose, kEnd };
-
-  // Reads entries into nodes until a closing brace or the end; false on a fault.
-  bool ReadEntries(std::vector<Node>& nodes, int depth) {
-    for (;;) {
-      std::string key;
-      const Token token = Next(key);
-      if (token == Token::kEnd || token == Token::kClose)
-        return token == Token::kClose ? depth > 0 : depth == 0;
-      if (token != Token::kString) return false;
-      Node& node = nodes.emplace_back();
-      node.key = std::move(key);
-      std::string value;
-      const Token after = Next(value);
-      if (after == Token::kString) {
-        node.value = std::move(value);
-      } else if (after == Token::kOpen && depth < kDeepestBlock) {
-        node.block = true;
-        if (!ReadEntries(node.children, depth + 1)) return false;
-      } else {
-        nodes.pop_back();
-        return false;
-      }
-    }
-  }
-
-  void SkipBlanksAndComments() {
-    for (;;) {
-      while (at_ < text_.size() && static_cast<unsigned char>(text_[at_]) <= ' ') ++at_;
-      if (text_.substr(at_, 2) == "//") {
-        while (at_ < text_.size() && text_[at_] != '\n') ++at_;
-      } else if (at_ < text_.size() && text_[at_] == '[') {
-        while (at_ < text_.size() && text_[at_] != ']' && text_[at_] != '\n') ++at_;
-        if (at_ < text_.size() && text_[at_] == ']') ++at_;
-      } else {
-        return;
-      }
-    }
-  }
-
-  Token Next(std::string& out) {
-    SkipBlanksAndComments();
-    if (at_ >= text_.size()) return Token::kEnd;
-    const char c = text_[at_];
-    if (c == '{' || c == '}') {
-      ++at_;
-      return c == '{' ? Token::kOpen : Token::kClose;
-    }
-    if (c == '"') {
-      ++at_;
-      while (at_ < text_.size() && text_[at_] != '"') {
-        if (text_[at_] == '\\' && at_ + 1 < text_.size()) {
-          const char escaped = text_[at_ + 1];
-          switch (escaped) {
-            case 'n':
-              out += '\n';
-              break;
-            case 't':
-              out += '\t';
-              break;
-            case '\\':
-            case '"':
-              out += escaped;
-              break;
-            default:
-              out += '\\';
-              out += escaped;
-          }
-          at_ += 2;
-        } else {
-          out += text_[at_++];
-        }
-      }
-      if (at_ >= text_.size()) return Token::kEnd;  // unterminated: the entry is incomplete
-      ++at_;
-      return Token::kString;
-    }
-    while (at_ < text_.size() && static_cast<unsigned char>(text_[at_]) > ' ' && text_[at_] != '{' &&
-           text_[at_] != '}' && text_[at_] != '"') {
-      out += text_[at_++];
-    }
-    return Token::kString;
-  }
-
-  std::string_view text_;
-  size_t at_ = 0;
-};
+using text::AllDigits;
+using text::KeyValues;
+using text::SameAscii;
 
 std::string ReadSmallFile(const fs::path& path) {
   std::string bytes;
@@ -185,18 +61,18 @@ fs::path SteamInstallFolder() {
 
 std::vector<SteamLibrary> ParseLibraryFolders(std::string_view vdf) {
   std::vector<SteamLibrary> libraries;
-  for (const VdfReader::Node& root : VdfReader(vdf).ReadAll()) {
+  for (const KeyValues::Node& root : KeyValues(vdf).ReadAll()) {
     if (!root.block || !SameAscii(root.key, "libraryfolders")) continue;
-    for (const VdfReader::Node& entry : root.children) {
+    for (const KeyValues::Node& entry : root.children) {
       if (!AllDigits(entry.key)) continue;  // the older layout mixes in other settings
       SteamLibrary library;
       if (!entry.block) {
         library.path = entry.value;
       } else {
-        for (const VdfReader::Node& field : entry.children) {
+        for (const KeyValues::Node& field : entry.children) {
           if (!field.block && SameAscii(field.key, "path")) library.path = field.value;
           if (field.block && SameAscii(field.key, "apps")) {
-            for (const VdfReader::Node& app : field.children) library.apps.push_back(app.key);
+            for (const KeyValues::Node& app : field.children) library.apps.push_back(app.key);
           }
         }
       }
@@ -251,7 +127,8 @@ fs::path UsualWorkshopFolder() {
 }
 
 Text SettingsText(const Text& workshopFolder) {
-  return workshopFolder + "\r\n" + std::string(kTodaysPagePrefix) + "\r\n";
+  return workshopFolder + "\r\n" + std::string(kTodaysPagePrefix) + "\r\nwebapi=" + std::string(kDefaultWebApi) +
+         "\r\ninterval_ms=" + std::to_string(kDefaultIntervalMs) + "\r\n";
 }
 
 bool WriteNewFile(const fs::path& path, std::string_view bytes, std::string* error) {
