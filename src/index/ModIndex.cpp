@@ -42,6 +42,9 @@ struct ModIndex::Impl {
   Statement clear;
   Statement byId;
   Statement bySerial;
+  Statement ownerName;
+  Statement rememberOwner;
+  bool ownersTableMade = false;
   std::array<Statement, kFieldCount> write;
   // Multi-field writes, by the mask of the fields they set.
   std::map<unsigned, Statement> writeMany;
@@ -56,6 +59,9 @@ struct ModIndex::Impl {
     clear.Release();
     byId.Release();
     bySerial.Release();
+    ownerName.Release();
+    rememberOwner.Release();
+    ownersTableMade = false;
     for (Statement& statement : write) statement.Release();
     writeMany.clear();
     // Closing with a transaction open would roll back a write group.
@@ -328,6 +334,35 @@ bool ModIndex::Find(const std::function<bool()>& condition) {
   }
   impl_->MoveTo(before);
   return false;
+}
+
+std::optional<Text> ModIndex::OwnerName(const std::string& steamId) {
+  if (!impl_->db) return std::nullopt;
+  sqlite3_stmt* statement =
+      impl_->ownerName.Prepare(impl_->db, [] { return std::string(schema::OwnerNameSql); });
+  if (!statement) return std::nullopt;  // no owner remembered in this file yet
+  sqlite3_bind_text(statement, 1, steamId.data(), static_cast<int>(steamId.size()), SQLITE_TRANSIENT);
+  Step step(statement);
+  if (!step.HasRow()) return std::nullopt;
+  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, 0));
+  return Text(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
+}
+
+bool ModIndex::RememberOwner(const std::string& steamId, const Text& name) {
+  if (!impl_->db || !impl_->FileStillThere()) return false;
+  if (!impl_->ownersTableMade) {
+    if (!Execute(impl_->db, schema::OwnersTableSql, nullptr)) return false;
+    impl_->ownersTableMade = true;
+    // A lookup prepared before the table existed failed; it is prepared again at its next use.
+    impl_->ownerName.Release();
+  }
+  sqlite3_stmt* statement =
+      impl_->rememberOwner.Prepare(impl_->db, [] { return std::string(schema::RememberOwnerSql); });
+  if (!statement) return false;
+  sqlite3_bind_text(statement, 1, steamId.data(), static_cast<int>(steamId.size()), SQLITE_TRANSIENT);
+  BindText(statement, 2, name);
+  Step step(statement);
+  return step.Done();
 }
 
 namespace {

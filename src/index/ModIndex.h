@@ -97,6 +97,12 @@ class ModIndex {
   // again (false). False at once in an empty table or past the end.
   bool Find(const std::function<bool()>& condition);
 
+  // The display names of Workshop owners by SteamID64, kept in the file in a table beside the records (made
+  // at the first name remembered; a file without it reads as knowing no one). New index and append leave
+  // them, so an owner is asked about once.
+  std::optional<Text> OwnerName(const std::string& steamId);
+  bool RememberOwner(const std::string& steamId, const Text& name);
+
   // Index lookups with the result a find from record 1 would give: the first record whose 编码 equals id
   // byte for byte, or whose 序号 is within 1e-7 of serial. They make that record current and answer true;
   // otherwise record 1 is current and they answer false.

@@ -121,4 +121,10 @@ inline std::string CreateSql() {
          "); CREATE INDEX mods_by_serial ON " + kTableName + " (" + Quoted(kSerial) + "); COMMIT;";
 }
 
+// The owners' display names, beside the records: made at the first name remembered.
+inline constexpr const char* OwnersTableSql =
+    "CREATE TABLE IF NOT EXISTS owners(steamid TEXT PRIMARY KEY NOT NULL, name BLOB NOT NULL)";
+inline constexpr const char* OwnerNameSql = "SELECT name FROM owners WHERE steamid = ?";
+inline constexpr const char* RememberOwnerSql = "INSERT OR REPLACE INTO owners(steamid, name) VALUES(?, ?)";
+
 }  // namespace quorvane::index::schema

@@ -28,7 +28,10 @@ void ExtractModInfo(index::Workspace& workspace) {
       for (int i = 0; i < index::kDescriptionPieces; ++i)
         values.emplace_back(index::kFirstDescription + i, (*cuts.description)[i]);
     }
-    if (run.WriteFields(r, values)) ++extracted;
+    if (!run.WriteFields(r, values)) return;
+    ++extracted;
+    // An owner named on the page is one the batch step need not ask Steam about.
+    if (!cuts.ownerSteamId.empty()) run.table().RememberOwner(cuts.ownerSteamId, cuts.author);
   });
   run.Finish(Gbk("获取MOD信息完成，共获取文档信息") + text::Decimal(extracted) + Gbk("个"));
 }

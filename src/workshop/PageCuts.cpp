@@ -69,6 +69,15 @@ Text DescriptionOf(std::string_view line) {
 
 }  // namespace
 
+std::array<Text, index::kDescriptionPieces> DescriptionPieces(const Text& description) {
+  std::array<Text, index::kDescriptionPieces> pieces;
+  for (int i = 0; i < index::kDescriptionPieces; ++i) {
+    pieces[i] = Mid(description, static_cast<long long>(i) * index::kDescriptionPieceBytes + 1,
+                    index::kDescriptionPieceBytes);
+  }
+  return pieces;
+}
+
 ModInfoCuts CutModInfo(std::string_view page, bool wantName, bool wantDescription) {
   const PageLines lines(page);
   ModInfoCuts cuts;
@@ -78,7 +87,8 @@ ModInfoCuts CutModInfo(std::string_view page, bool wantName, bool wantDescriptio
     cuts.author = AuthorOf(lines.Text(*authorLine));
   } else if (auto author = TodaysAuthor(lines)) {
     cuts.hasAuthorBlock = true;
-    cuts.author = Utf8ToGbk(*author);
+    cuts.author = Utf8ToGbk(author->name);
+    if (!cuts.author.empty()) cuts.ownerSteamId = std::move(author->ownerSteamId);
   }
   if (wantName) {
     if (auto titleLine = lines.FirstLineHolding(kTitleMarker)) {
@@ -91,12 +101,8 @@ ModInfoCuts CutModInfo(std::string_view page, bool wantName, bool wantDescriptio
     if (auto markerLine = lines.FirstLineHolding(kDescriptionMarker)) {
       std::optional<PageLine> descriptionLine;
       if (auto skipped = lines.LineAfter(*markerLine)) descriptionLine = lines.LineAfter(*skipped);
-      const Text description = descriptionLine ? DescriptionOf(lines.Text(*descriptionLine)) : Text();
-      auto& pieces = cuts.description.emplace();
-      for (int i = 0; i < index::kDescriptionPieces; ++i) {
-        pieces[i] = Mid(description, static_cast<long long>(i) * index::kDescriptionPieceBytes + 1,
-                        index::kDescriptionPieceBytes);
-      }
+      cuts.description =
+          DescriptionPieces(descriptionLine ? DescriptionOf(lines.Text(*descriptionLine)) : Text());
     }
   }
   return cuts;

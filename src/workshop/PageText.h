@@ -3,6 +3,7 @@
 // bytes 0 and 26 are ordinary bytes.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -29,6 +30,13 @@ class PageLines {
   std::optional<PageLine> FirstLineStartingWith(std::string_view marker) const;
   // The line after line, none once the page has ended.
   std::optional<PageLine> LineAfter(const PageLine& line) const;
+
+  // The digits that start at at, none when there are none (or at is past the end).
+  std::string_view DigitsAt(std::size_t at) const {
+    std::size_t end = std::min(at, page_.size());
+    while (end < page_.size() && page_[end] >= '0' && page_[end] <= '9') ++end;
+    return page_.substr(std::min(at, page_.size()), end - std::min(at, page_.size()));
+  }
 
   std::string_view Text(const PageLine& line) const {
     return page_.substr(line.begin, line.end - line.begin);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "text/Text.h"
+#include "workshop/WebApi.h"
 
 namespace quorvane::workshop {
 namespace {
@@ -114,10 +115,39 @@ std::string DecodeHtmlEntities(std::string_view html) {
   return out;
 }
 
-std::optional<std::string> TodaysAuthor(const PageLines& lines) {
+namespace {
+
+// The owner's SteamID64 as the page writes it, empty when it names none.
+std::string OwnerSteamId(const PageLines& lines) {
+  for (std::string_view marker : {std::string_view("\"owner\":\""), std::string_view("/profiles/")}) {
+    std::size_t from = 0;
+    while (const auto at = lines.FirstPosition(marker, from)) {
+      from = *at + marker.size();
+      const std::string_view digits = lines.DigitsAt(from);
+      // Of the profile links, only the breadcrumb's leads on to the owner's Workshop files.
+      const bool breadcrumb =
+          marker != "/profiles/" || lines.FirstPosition("/myworkshopfiles", from) == from + digits.size();
+      if (digits.size() == 17 && breadcrumb) return std::string(digits);
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::optional<TodaysCreator> TodaysAuthor(const PageLines& lines) {
+  std::optional<PageLine> creatorLine;
+  std::string owner = OwnerSteamId(lines);
+  if (!owner.empty() && owner >= std::to_string(kSteamId64Base)) {
+    const std::string account = std::to_string(std::stoull(owner) - kSteamId64Base);
+    if (const auto block = lines.FirstPosition("data-miniprofile=\"" + account + "\""))
+      creatorLine = lines.FirstLineHolding(kCreatorMarker, *block);
+  }
+  if (!creatorLine) owner.clear();
   // The first creator inside the "Created by" panel; the first friend block anywhere, when the page has no
   // such panel or none after it.
-  auto creatorLine = lines.FirstLineHolding(kCreatorMarker, lines.FirstPosition(kCreatorsMarker).value_or(0));
+  if (!creatorLine)
+    creatorLine = lines.FirstLineHolding(kCreatorMarker, lines.FirstPosition(kCreatorsMarker).value_or(0));
   if (!creatorLine) creatorLine = lines.FirstLineHolding(kCreatorMarker);
   if (!creatorLine) return std::nullopt;
   std::string_view name;
@@ -128,7 +158,7 @@ std::optional<std::string> TodaysAuthor(const PageLines& lines) {
   } else if (const auto next = lines.LineAfter(*creatorLine)) {
     name = lines.Text(*next);
   }
-  return DecodeHtmlEntities(TrimBlanks(UpTo(name, kBr)));
+  return TodaysCreator{DecodeHtmlEntities(TrimBlanks(UpTo(name, kBr))), owner};
 }
 
 std::optional<std::string> TodaysName(const PageLines& lines) {

@@ -16,9 +16,19 @@ namespace quorvane::workshop {
 // to UTF-8; a reference that names no character becomes U+FFFD, an unknown name stays as it is.
 std::string DecodeHtmlEntities(std::string_view html);
 
-// The first creator's name: the line after the first friendBlockContent line (inside the creators' panel when
-// the page has one), blanks trimmed and everything from "<br>" on dropped. Nothing when no such line exists.
-std::optional<std::string> TodaysAuthor(const PageLines& lines);
+struct TodaysCreator {
+  std::string name;
+  // The owner's SteamID64, when the page says who owns the item and that creator was found; empty otherwise.
+  std::string ownerSteamId;
+};
+
+// The item's owner among the creators: the page names its owner's SteamID64 (the comment thread's
+// "owner":"<id>", or the breadcrumb's /profiles/<id>/myworkshopfiles), and the owner's friend block carries
+// data-miniprofile="<id - 76561197960265728>". A page that names no owner, or whose owner has no block,
+// gives its first creator. The name is the line after the block's friendBlockContent line (inside the
+// creators' panel when the page has one), blanks trimmed and everything from "<br>" on dropped. Nothing
+// when no such line exists.
+std::optional<TodaysCreator> TodaysAuthor(const PageLines& lines);
 
 // The text of the first workshopItemTitle div, blanks trimmed. Nothing when the page has no such div.
 std::optional<std::string> TodaysName(const PageLines& lines);

@@ -58,8 +58,17 @@ struct TodaysPage {
   std::string previewAddress;                  // the link's href as written (entities and all)
   std::string titlePrefix = "Steam Workshop";  // translated on pages in other languages
   std::string lineEnd = "\n";
+  // Which creator owns the item: the page then names the owner's SteamID64 in its breadcrumb and its
+  // comment thread's script, as today's pages do. -1: the page names no owner.
+  int owner = -1;
   // Markup is added around the blocks, in front of and behind them, until the page is about this long.
   std::size_t fillTo = 0;
+
+  // Creator i's account id, and its SteamID64.
+  static unsigned long long AccountOf(std::size_t i) { return 1000 + i; }
+  static std::string SteamId64Of(std::size_t i) {
+    return std::to_string(76561197960265728ull + AccountOf(i));
+  }
 
   std::string Html() const {
     const std::string& n = lineEnd;
@@ -68,6 +77,10 @@ struct TodaysPage {
     page += "\t\t<title>" + titlePrefix + "::" + name + "</title>" + n;
     if (!previewAddress.empty()) page += "\t\t\t<link rel=\"image_src\" href=\"" + previewAddress + "\">" + n;
     page += "</head>" + n + "<body class=\"responsive_page\">" + n;
+    if (owner >= 0) {
+      page += "\t<div class=\"breadcrumbs\"><a href=\"https://steamcommunity.com/profiles/" +
+              SteamId64Of(owner) + "/myworkshopfiles/?appid=255710\">Workshop</a></div>" + n;
+    }
     const std::size_t half = fillTo > 0 ? fillTo / 2 : 0;
     FillWithMarkup(page, half, lineEnd);
     page += "\t\t\t<div class=\"workshopItemTitle\">" + name + "</div>" + n;
@@ -79,7 +92,7 @@ struct TodaysPage {
     page += "<div class=\"creatorsBlock\">" + n;
     for (std::size_t i = 0; i < creators.size(); ++i) {
       page += "\t\t<div class=\"friendBlock persona offline\" data-miniprofile=\"" +
-              std::to_string(1000 + i) + "\" >" + n;
+              std::to_string(AccountOf(i)) + "\" >" + n;
       page += "\t\t\t<a href=\"https://steamcommunity.com/id/creator" + std::to_string(i) +
               "\" class=\"friendBlockLinkOverlay\"></a>" + n;
       page += "\t\t\t<div class=\"friendBlockContent\">" + n;
@@ -88,6 +101,8 @@ struct TodaysPage {
       page += "\t\t\t</div>" + n + "\t\t</div>" + n;
     }
     page += "</div>" + n;
+    if (owner >= 0)
+      page += "<script>InitializeCommentThread( {\"owner\":\"" + SteamId64Of(owner) + "\"} );</script>" + n;
     FillWithMarkup(page, fillTo, lineEnd);
     return page + "</body>" + n + "</html>" + n;
   }

@@ -252,6 +252,31 @@ TEST_F(ModInfoTest, ReadsTodaysPagesWhereTheOlderMarkersAreAbsent) {
   ExtractAndExpect(cases);
 }
 
+// Today's pages list several creators, the owner not always first: the owner is the creator whose profile
+// the page names as the item's, and its name is remembered for the batch step.
+TEST_F(ModInfoTest, TodaysAuthorIsTheOwnerAndItsNameIsRemembered) {
+  using testing::TodaysPage;
+  TodaysPage fourBefore{"Team Work", {"Helper 1", "Helper 2", "Helper 3", "Helper 4", "The Owner"}, "D", ""};
+  fourBefore.owner = 4;
+  TodaysPage ownerFirst{"Solo", {"Owner First", "Helper"}, "D", ""};
+  ownerFirst.owner = 0;
+  // A page whose owner has no block among the creators: the first creator, and nothing remembered.
+  TodaysPage strayOwner{"Stray", {"First Creator"}, "D", ""};
+  strayOwner.owner = 7;
+  const std::vector<PageCase> cases = {
+      {"four contributors before the owner", fourBefore.Html(), "Team Work", "The Owner", false, {"D"}},
+      {"the owner first", ownerFirst.Html(), "Solo", "Owner First", false, {"D"}},
+      {"an owner without a block", strayOwner.Html(), "Stray", "First Creator", false, {"D"}},
+  };
+  ExtractAndExpect(cases);
+
+  ModIndex reader;
+  ASSERT_EQ(reader.Open(workspace.TablePath()), index::OpenResult::kOpened);
+  EXPECT_EQ(reader.OwnerName(TodaysPage::SteamId64Of(4)), "The Owner");
+  EXPECT_EQ(reader.OwnerName(TodaysPage::SteamId64Of(0)), "Owner First");
+  EXPECT_EQ(reader.OwnerName(TodaysPage::SteamId64Of(7)), std::nullopt);
+}
+
 TEST_F(ModInfoTest, CarriageReturnsBeforeLineFeedsChangeNothing) {
   const std::string page = Page("Alice", "Road Kit", "Roads.<br>More roads.");
   AddMods({{"1"}, {"2"}});
