@@ -229,6 +229,9 @@ void FetchPool::AbandonAll() {
 }
 
 void FetchPool::Run(const JobSource& source) {
+  // A pool may run several sources in turn (the items, then their owners); what a refusal or a block
+  // decided holds for the whole run.
+  sourceDone_ = false;
   for (;;) {
     if (window_.StopRequested() || blocked_) {
       AbandonAll();

@@ -68,18 +68,19 @@ int RecordedRequest::HeaderCount(const std::string& name) const {
 LoopbackServer::LoopbackServer(int lifetimeSeconds) : server_(std::make_unique<httplib::Server>()) {
   // Enough workers that a test of parallel transfers is never limited by the server.
   server_->new_task_queue = [] { return new httplib::ThreadPool(16); };
-  server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+  const auto serve = [this](const httplib::Request& request, httplib::Response& response) {
+    RecordedRequest recorded;
+    recorded.method = request.method;
+    recorded.target = request.target;
+    recorded.version = request.version;
+    recorded.headers.insert(request.headers.begin(), request.headers.end());
+    recorded.body = request.body;
     {
       std::lock_guard lock(mutex_);
-      RecordedRequest recorded;
-      recorded.method = request.method;
-      recorded.target = request.target;
-      recorded.version = request.version;
-      recorded.headers.insert(request.headers.begin(), request.headers.end());
-      requests_.push_back(std::move(recorded));
+      requests_.push_back(recorded);
       mostAtOnce_ = std::max(mostAtOnce_, ++inFlight_);
     }
-    const LoopbackAnswer answer = Next(request.target);
+    const LoopbackAnswer answer = Next(recorded);
     Wait(std::min(answer.delayMs, kLongestDelayMs));
     response.status = answer.status;
     for (const auto& [name, value] : answer.headers) response.set_header(name, value);
@@ -116,11 +117,15 @@ LoopbackServer::LoopbackServer(int lifetimeSeconds) : server_(std::make_unique<h
       response.set_content(*body, "text/html");
       finished(true);
     }
-  });
+  };
+  server_->Get(".*", serve);
+  server_->Post(".*", serve);
   port_ = server_->bind_to_any_port("127.0.0.1");
   listener_ = std::thread([this] { server_->listen_after_bind(); });
   // Until the accept loop runs, stop() would not reach it; connections wait in the backlog meanwhile.
   while (!server_->is_running()) std::this_thread::yield();
+  // The one place the server is stopped (httplib asserts that it is stopped once): at the end of its
+  // lifetime, or earlier when the destructor wakes it.
   watchdog_ = std::thread([this, lifetimeSeconds] {
     Wait(lifetimeSeconds * 1000);
     server_->stop();
@@ -133,7 +138,6 @@ LoopbackServer::~LoopbackServer() {
     stopped_ = true;
   }
   stopping_.notify_all();
-  server_->stop();
   watchdog_.join();
   listener_.join();
 }
@@ -163,7 +167,19 @@ void LoopbackServer::AnswerOthers(LoopbackAnswer answer) {
   others_ = std::move(answer);
 }
 
-LoopbackAnswer LoopbackServer::Next(const std::string& target) {
+void LoopbackServer::HandleWith(Handler handler) {
+  std::lock_guard lock(handling_);
+  handler_ = std::move(handler);
+}
+
+LoopbackAnswer LoopbackServer::Next(const RecordedRequest& request) {
+  {
+    std::lock_guard lock(handling_);
+    if (handler_) {
+      if (std::optional<LoopbackAnswer> answer = handler_(request)) return *answer;
+    }
+  }
+  const std::string& target = request.target;
   std::lock_guard lock(mutex_);
   auto it = answers_.find(target);
   if (it == answers_.end() || it->second.empty()) return others_;

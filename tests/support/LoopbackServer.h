@@ -4,9 +4,11 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -43,6 +45,7 @@ struct RecordedRequest {
   std::string target;  // path and query
   std::string version;
   std::multimap<std::string, std::string> headers;
+  std::string body;  // a POST's form
   // The first value of a header (names compared without regard to case), "" when absent.
   std::string Header(const std::string& name) const;
   // How many times the header was sent.
@@ -66,6 +69,10 @@ class LoopbackServer {
   void AnswerInTurn(const std::string& target, std::vector<LoopbackAnswer> answers);
   // For every target not told otherwise (at first: 404 with an empty body).
   void AnswerOthers(LoopbackAnswer answer);
+  // Asked first about every request (on the server's threads, one request at a time); nothing: the answers
+  // above.
+  using Handler = std::function<std::optional<LoopbackAnswer>(const RecordedRequest&)>;
+  void HandleWith(Handler handler);
 
   std::vector<RecordedRequest> Requests() const;
   std::vector<RecordedRequest> RequestsFor(const std::string& target) const;
@@ -77,7 +84,7 @@ class LoopbackServer {
   static std::string ClosedPortUrl(const std::string& target);
 
  private:
-  LoopbackAnswer Next(const std::string& target);
+  LoopbackAnswer Next(const RecordedRequest& request);
   // Waits up to ms, less when the server is stopping.
   void Wait(int ms);
 
@@ -92,6 +99,8 @@ class LoopbackServer {
   std::map<std::string, std::vector<LoopbackAnswer>> answers_;
   std::map<std::string, size_t> turns_;
   LoopbackAnswer others_ = LoopbackAnswer::Status(404);
+  Handler handler_;
+  std::mutex handling_;
   std::vector<RecordedRequest> requests_;
   int inFlight_ = 0;
   int mostAtOnce_ = 0;

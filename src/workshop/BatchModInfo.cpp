@@ -1,0 +1,133 @@
+#include "workshop/BatchModInfo.h"
+
+#include <map>
+
+#include "text/Encoding.h"
+#include "workshop/ItemDetails.h"
+#include "workshop/PageCuts.h"
+#include "workshop/PageDownload.h"
+
+namespace quorvane::workshop {
+namespace {
+
+using index::TextOf;
+using text::Decimal;
+using text::Gbk;
+using text::Text;
+
+bool AllDescriptionsEmpty(const index::Record& fields) {
+  for (int k = index::kFirstDescription; k < index::kFirstDescription + index::kDescriptionPieces; ++k) {
+    if (!TextOf(fields, k).empty()) return false;
+  }
+  return true;
+}
+
+// A SteamID64 is 17 digits; anything else in the creator field is no owner to ask about or to show.
+bool IsSteamId64(const std::string& id) {
+  return id.size() == 17 && IsItemId(id);
+}
+
+Text Joined(const std::vector<Text>& texts) {
+  Text joined;
+  for (const Text& text : texts) joined += (joined.empty() ? Text() : Gbk("，")) + text;
+  return joined;
+}
+
+}  // namespace
+
+void FetchModInfoInBatches(index::Workspace& workspace, const FetchOptions& options) {
+  index::TableRun run(workspace, {.writes = true});
+  if (!run) return;
+  std::vector<RecordToAsk> records;
+  std::vector<Text> notIds;
+  const long long count = run.table().RecordCount();
+  for (long long r = 1; r <= count; ++r) {
+    std::optional<index::Record> fields = run.table().ReadRecord(r);
+    if (!fields || !TextOf(*fields, index::kAuthor).empty() || index::BoolOf(*fields, index::kInvalid))
+      continue;
+    // One id that is not a number would make Steam refuse its whole batch.
+    if (!IsItemId(TextOf(*fields, index::kItemId))) {
+      notIds.push_back(TextOf(*fields, index::kItemId));
+      continue;
+    }
+    records.push_back({r, std::move(*fields)});
+  }
+  window::Progress& progress = run.StartProgress(static_cast<int>(records.size()));
+
+  // The API's host is asked one request at a time; the Workshop's host (the profiles) is paced.
+  FetchOptions paced = PacedForWorkshop(workspace, options);
+  paced.parallel = 1;
+  FetchPool pool(workspace.events, paced);
+  long long filled = 0;
+  long long gone = 0;
+  std::map<std::string, std::vector<long long>> waitingForOwner;
+  AskForDetails(run, pool, workspace.steam.webApi, records,
+                [&](const RecordToAsk& asked, const ItemDetails& item) {
+                  const index::Record& fields = asked.fields;
+                  std::vector<index::ModIndex::FieldValue> values;
+                  if (item.result != 1) {
+                    values.emplace_back(index::kInvalid, true);
+                    ++gone;
+                  } else {
+                    const Text title = text::Utf8ToGbk(item.title);
+                    if (TextOf(fields, index::kName).empty() && !title.empty())
+                      values.emplace_back(index::kName, title);
+                    if (AllDescriptionsEmpty(fields)) {
+                      const auto pieces = DescriptionPieces(text::Utf8ToGbk(BbCodeToText(item.description)));
+                      if (!pieces[0].empty()) {
+                        for (int i = 0; i < index::kDescriptionPieces; ++i)
+                          values.emplace_back(index::kFirstDescription + i, pieces[i]);
+                      }
+                    }
+                    const Text preview = text::Utf8ToGbk(item.previewUrl);
+                    if (TextOf(fields, index::kPreviewUrl).empty() && !preview.empty())
+                      values.emplace_back(index::kPreviewUrl, preview);
+                    if (IsSteamId64(item.creator)) {
+                      const std::optional<Text> owner = run.table().OwnerName(item.creator);
+                      if (owner && !owner->empty()) {
+                        values.emplace_back(index::kAuthor, *owner);
+                      } else {
+                        waitingForOwner[item.creator].push_back(asked.record);
+                      }
+                    }
+                  }
+                  if (!values.empty() && run.WriteFields(asked.record, values)) ++filled;
+                });
+
+  // Each owner not yet known is asked about once; until a name is known the author stays empty, so the next
+  // run picks the record up again.
+  long long named = 0;
+  if (!waitingForOwner.empty() && !pool.EndedEarly() && !run.StopRequested() && !run.WriteFailed()) {
+    progress.SetTotal(static_cast<int>(records.size() + waitingForOwner.size()));
+    const std::string host = OriginOf(workspace.PagePrefix());
+    auto owner = waitingForOwner.begin();
+    long long left = static_cast<long long>(waitingForOwner.size());
+    pool.Run([&]() -> std::optional<FetchPool::Job> {
+      if (owner == waitingForOwner.end() || !run.BetweenItems()) return std::nullopt;
+      const std::string steamId = owner->first;
+      const std::vector<long long>* waiting = &owner->second;
+      ++owner;
+      progress.Item(Gbk("正在获取作者名称，SteamID：") + steamId +
+                    TimeLeftNote(left--, paced.pacing.intervalMs));
+      return FetchPool::Job{host + "/profiles/" + steamId + "/?xml=1",
+                            [&, steamId, waiting](HttpResult&& result) {
+                              progress.Done();
+                              if (!result.Storable()) return;
+                              const Text name = text::Utf8ToGbk(ProfileName(result.body).value_or(""));
+                              if (name.empty() || !run.table().RememberOwner(steamId, name)) return;
+                              for (long long r : *waiting) {
+                                if (run.WriteFields(r, {{index::kAuthor, name}})) ++named;
+                              }
+                            }};
+    });
+  }
+
+  Text line = Gbk("批量获取MOD信息完成，共获取MOD信息") + Decimal(filled) +
+              Gbk("个，其中已删除、隐藏或被封禁") + Decimal(gone) + Gbk("个");
+  Text note;
+  if (!notIds.empty()) note += Gbk("\r\n目录名不是创意工坊编号，没有查询：") + Joined(notIds);
+  note += pool.RefusalNote();
+  run.Finish(line, note);
+}
+
+}  // namespace quorvane::workshop
