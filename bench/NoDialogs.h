@@ -11,6 +11,7 @@ class NoDialogs : public app::Dialogs {
   bool Question(QWidget*, const QString&, const QString&) override { return false; }
   QString PickFolder(QWidget*, const QString&) override { return {}; }
   void OpenFolder(const QString&) override {}
+  void OpenAddress(const QString&) override {}
 };
 
 }  // namespace quorvane::bench

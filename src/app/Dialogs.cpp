@@ -28,4 +28,11 @@ void QtDialogs::OpenFolder(const QString& path) {
   QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+void QtDialogs::OpenAddress(const QString& address) {
+  // Only a web address goes to the browser: a prefix edited into something else opens nothing.
+  const QUrl url(address, QUrl::StrictMode);
+  if (url.isValid() && (url.scheme() == QStringLiteral("http") || url.scheme() == QStringLiteral("https")))
+    QDesktopServices::openUrl(url);
+}
+
 }  // namespace quorvane::app

@@ -19,6 +19,8 @@ class Dialogs {
   virtual QString PickFolder(QWidget* parent, const QString& title) = 0;
   // The file manager shows the folder.
   virtual void OpenFolder(const QString& path) = 0;
+  // The browser shows the address.
+  virtual void OpenAddress(const QString& address) = 0;
 };
 
 // The real boxes, the real folder picker and the desktop's file manager.
@@ -28,6 +30,7 @@ class QtDialogs : public Dialogs {
   bool Question(QWidget* parent, const QString& title, const QString& text) override;
   QString PickFolder(QWidget* parent, const QString& title) override;
   void OpenFolder(const QString& path) override;
+  void OpenAddress(const QString& address) override;
 };
 
 }  // namespace quorvane::app

@@ -10,10 +10,12 @@
 #include "index/IndexBuilding.h"
 #include "search/AuthorWorks.h"
 #include "search/FieldSearch.h"
+#include "workshop/BatchModInfo.h"
 #include "workshop/ModInfo.h"
 #include "workshop/PageDownload.h"
 #include "workshop/PreviewAddress.h"
 #include "workshop/PreviewDownload.h"
+#include "workshop/RemovedAndUpdated.h"
 
 namespace quorvane::app {
 
@@ -62,6 +64,16 @@ const std::vector<Route>& EventRoutes() {
        [](Workspace& w, window::Window&, int) { workshop::ExtractPreviewAddresses(w); }},
       {"按钮_下载预览图", Event::kClicked,
        [](Workspace& w, window::Window&, int) { workshop::DownloadPreviews(w); }},
+      {"菜单_打开创意工坊页面", Event::kMenuChosen,
+       [](Workspace& w, window::Window&, int row) { browse::OpenWorkshopPage(w, row); }},
+      {"菜单_打开MOD文件夹", Event::kMenuChosen,
+       [](Workspace& w, window::Window&, int row) { browse::OpenModFolderOf(w, row); }},
+      {"菜单_复制编码", Event::kMenuChosen,
+       [](Workspace& w, window::Window&, int row) { browse::CopyItemId(w, row); }},
+      {"菜单_批量获取MOD信息", Event::kMenuChosen,
+       [](Workspace& w, window::Window&, int) { workshop::FetchModInfoInBatches(w); }},
+      {"菜单_检查失效和更新", Event::kMenuChosen,
+       [](Workspace& w, window::Window&, int) { workshop::CheckRemovedAndUpdated(w); }},
   };
   return routes;
 }

@@ -16,6 +16,7 @@ enum class Event {
   kLeftButtonReleased,  // edit boxes
   kDoubleClicked,       // picture box, no-preview label, the list
   kFocusedRowChanged,   // the list: the user moved its focus to another row
+  kMenuChosen,          // an item of the list's right-click menu; key is the row it was opened at, or -1
 };
 
 struct Route {

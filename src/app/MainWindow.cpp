@@ -116,7 +116,12 @@ Text InitialLogText() {
       "10.在跳转栏内直接输入行号可直接跳转到对应行，或按跳转到进行跳转。\r\n\r\n"
       "11."
       "在进行操作时，可选择是否显示进度框，如果不显示进度框，处理速度会比较快，但在处理大数据量的时候会出现假"
-      "死现象；显示进度框则处理速度慢，但不会出现追赶死现象。\r\n\r\n\r\n"
+      "死现象；显示进度框则处理速度慢，但不会出现追赶死现象。\r\n\r\n"
+      "12.在列表上点右键（或按菜单键、Shift+"
+      "F10）可打开菜单：在浏览器中打开创意工坊页面、打开MOD文件夹、复制编码；"
+      "批量获取MOD信息通过Steam的Web API一次查询许多MOD，比逐个下载网页文档快得多，也不会被Steam限制；"
+      "检查失效和更新会找出创意工坊上已删除或已更新的MOD以及已退订的MOD并选中它们，可先选择再复制到别处保存。"
+      "\r\n\r\n\r\n"
       "2015.03.118.1130 V1.12");
 }
 
@@ -244,6 +249,8 @@ void MainWindow::ConnectEvents() {
   }
   connect(list_, &ModListView::focusedRowChanged, this, [this] { Raise(list_, Event::kFocusedRowChanged); });
   connect(list_, &ModListView::listDoubleClicked, this, [this] { Raise(list_, Event::kDoubleClicked); });
+  connect(list_, &ModListView::menuChosen, this,
+          [this](const QObject* item, int row) { Raise(item, Event::kMenuChosen, row); });
 }
 
 void MainWindow::Raise(const QObject* control, Event event, int key) {
@@ -410,6 +417,10 @@ Text MainWindow::PickFolder(const Text& title) {
 
 void MainWindow::SetClipboard(const Text& value) {
   QGuiApplication::clipboard()->setText(ToQString(value));
+}
+
+void MainWindow::OpenAddress(const Text& address) {
+  dialogs_.OpenAddress(ToQString(address));
 }
 
 void MainWindow::OpenFolder(const Text& path) {

@@ -55,6 +55,7 @@ class MainWindow : public QWidget, public window::Window {
   Text PickFolder(const Text& title) override;
   void SetClipboard(const Text& value) override;
   void OpenFolder(const Text& path) override;
+  void OpenAddress(const Text& address) override;
   bool BeginLongOperation() override;
   void EndLongOperation() override;
   bool StopRequested() const override { return stopRequested_; }

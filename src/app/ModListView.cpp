@@ -1,5 +1,6 @@
 #include "app/ModListView.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -62,6 +63,21 @@ ModListView::ModListView(QWidget* parent) : QTableView(parent), model_(this) {
     colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
   }
   setPalette(colours);
+
+  // The right-click menu: what concerns the row under the mouse first, then the steps over the whole list.
+  menu_ = new QMenu(this);
+  const auto addItem = [this](const char* name, const QString& caption, bool needsRow) {
+    QAction* item = menu_->addAction(caption);
+    item->setObjectName(QString::fromUtf8(name));
+    connect(item, &QAction::triggered, this, [this, item] { emit menuChosen(item, menuRow_); });
+    if (needsRow) rowItems_.push_back(item);
+  };
+  addItem("菜单_打开创意工坊页面", QStringLiteral("在浏览器中打开创意工坊页面"), true);
+  addItem("菜单_打开MOD文件夹", QStringLiteral("打开MOD文件夹"), true);
+  addItem("菜单_复制编码", QStringLiteral("复制编码"), true);
+  menu_->addSeparator();
+  addItem("菜单_批量获取MOD信息", QStringLiteral("批量获取MOD信息"), false);
+  addItem("菜单_检查失效和更新", QStringLiteral("检查失效和更新"), false);
 
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this](const QItemSelection& selected, const QItemSelection& deselected) {
@@ -232,7 +248,38 @@ void ModListView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) emit listDoubleClicked();
 }
 
+void ModListView::OpenMenu(int row, const QPoint& at) {
+  Flush();
+  menuRow_ = model_.Exists(row) ? row : -1;
+  for (QAction* item : rowItems_) item->setEnabled(menuRow_ >= 0);
+  // Not modal: the window's events go on, and the menu closes by itself once an item is chosen.
+  menu_->popup(at);
+}
+
+void ModListView::OpenMenuAtFocusedRow() {
+  const int row = currentIndex().isValid() ? currentIndex().row() : -1;
+  const QRect cell = visualRect(model_.index(std::max(row, 0), 1));
+  OpenMenu(row, viewport()->mapToGlobal(row >= 0 ? cell.center() : QPoint(0, 0)));
+}
+
+void ModListView::contextMenuEvent(QContextMenuEvent* event) {
+  if (event->reason() == QContextMenuEvent::Mouse) {
+    OpenMenu(rowAt(event->pos().y()), event->globalPos());
+  } else {
+    OpenMenuAtFocusedRow();
+  }
+  event->accept();
+}
+
 void ModListView::keyPressEvent(QKeyEvent* event) {
+  // The menu key and Shift+F10 open the menu at the focused row, as on Windows.
+  const bool menuKey = event->key() == Qt::Key_Menu ||
+                       (event->key() == Qt::Key_F10 && (event->modifiers() & Qt::ShiftModifier));
+  if (menuKey) {
+    OpenMenuAtFocusedRow();
+    event->accept();
+    return;
+  }
   const bool plainSpace =
       event->key() == Qt::Key_Space &&
       (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == 0;

@@ -7,6 +7,7 @@
 // back into RowSelection.
 #pragma once
 
+#include <QMenu>
 #include <QTableView>
 
 #include <optional>
@@ -54,6 +55,8 @@ class ModListView : public QTableView, public window::ModList {
   void focusedRowChanged();
   // The left button was double-clicked over the list, on a row or below them.
   void listDoubleClicked();
+  // An item of the right-click menu was chosen; row is the one the menu was opened at, -1 for none.
+  void menuChosen(const QObject* item, int row);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -62,6 +65,7 @@ class ModListView : public QTableView, public window::ModList {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   bool viewportEvent(QEvent* event) override;
 
  private:
@@ -76,6 +80,9 @@ class ModListView : public QTableView, public window::ModList {
   void FitRowHeight();
   // Raises focusedRowChanged when a row is current.
   void AnnounceFocusedRow();
+  // The right-click menu at a point of the screen, for row (-1: the items that need a row are disabled).
+  void OpenMenu(int row, const QPoint& at);
+  void OpenMenuAtFocusedRow();
 
   ModListModel model_;
   RowSelection selection_;
@@ -88,6 +95,10 @@ class ModListView : public QTableView, public window::ModList {
   // Between a press and its release: whether the press moved the focus, and the current row before it.
   bool focusMovedAtPress_ = false;
   int rowAtPress_ = -1;
+  QMenu* menu_;
+  // The items that act on the row the menu was opened at.
+  std::vector<QAction*> rowItems_;
+  int menuRow_ = -1;
 };
 
 }  // namespace quorvane::app

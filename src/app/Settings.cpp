@@ -41,15 +41,17 @@ void ReadKeys(std::string_view rest, Settings& settings) {
         settings.steam.webApi = std::string(value);
         while (settings.steam.webApi.ends_with('/')) settings.steam.webApi.pop_back();
       } else {
-        settings.complaints.push_back(text::Gbk("\r\n\r\nCSLinfo.txt中webapi=的值不是http或https地址，已使用默认值") +
-                                      std::string(index::kDefaultWebApi));
+        settings.complaints.push_back(
+            text::Gbk("\r\n\r\nCSLinfo.txt中webapi=的值不是http或https地址，已使用默认值") +
+            std::string(index::kDefaultWebApi));
       }
     } else if (text::SameAscii(key, "interval_ms")) {
       if (const auto ms = IntervalMs(value)) {
         settings.steam.intervalMs = *ms;
       } else {
-        settings.complaints.push_back(text::Gbk("\r\n\r\nCSLinfo.txt中interval_ms=的值不是0到600000之间的整数，已使用默认值") +
-                                      text::Decimal(index::kDefaultIntervalMs));
+        settings.complaints.push_back(
+            text::Gbk("\r\n\r\nCSLinfo.txt中interval_ms=的值不是0到600000之间的整数，已使用默认值") +
+            text::Decimal(index::kDefaultIntervalMs));
       }
     }
   }

@@ -20,4 +20,19 @@ void OpenModFolder(index::Workspace& workspace) {
   workspace.dialogs.OpenFolder(text::JoinPath(workspace.WorkshopFolder(), id));
 }
 
+void OpenModFolderOf(index::Workspace& workspace, int row) {
+  if (row < 0 || row >= workspace.list.RowCount()) return;
+  workspace.dialogs.OpenFolder(text::JoinPath(workspace.WorkshopFolder(), workspace.list.CellText(row, 1)));
+}
+
+void OpenWorkshopPage(index::Workspace& workspace, int row) {
+  if (row < 0 || row >= workspace.list.RowCount()) return;
+  workspace.dialogs.OpenAddress(workspace.PagePrefix() + workspace.list.CellText(row, 1));
+}
+
+void CopyItemId(index::Workspace& workspace, int row) {
+  if (row < 0 || row >= workspace.list.RowCount()) return;
+  workspace.dialogs.SetClipboard(workspace.list.CellText(row, 1));
+}
+
 }  // namespace quorvane::browse

@@ -15,4 +15,10 @@ void GoToShownRow(index::Workspace& workspace, int lead);
 // Opens the folder of the lowest selected row (the Workshop folder itself when none is selected).
 void OpenModFolder(index::Workspace& workspace);
 
+// The right-click menu's items, for the row it was opened at (nothing for -1): the folder of that row's mod,
+// its Workshop page in the browser (the page prefix followed by its id), its id on the clipboard.
+void OpenModFolderOf(index::Workspace& workspace, int row);
+void OpenWorkshopPage(index::Workspace& workspace, int row);
+void CopyItemId(index::Workspace& workspace, int row);
+
 }  // namespace quorvane::browse

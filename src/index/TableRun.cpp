@@ -97,8 +97,9 @@ void TableRun::Finish(const Text& line, const Text& note) {
   group_.reset();
   if (!progress_) StartProgress(0);
   if (writeFailed_) {
+    // The summary would speak of work that did not reach the table.
     const Text failed = Gbk("写入索引表失败，已停止。");
-    progress_->Finish(failed, Gbk("\r\n\r\n") + failed + note);
+    progress_->Finish(failed, Gbk("\r\n\r\n") + failed);
   } else {
     progress_->Finish(line, Gbk("\r\n\r\n") + line + note);
   }

@@ -63,7 +63,8 @@ class TableRun {
   bool WriteFailed() const { return writeFailed_; }
 
   // Commits, shows line, logs "\r\n\r\n" + line + note (with the stop note when stopped), pauses, hides
-  // the box and closes the table. When a write failed, the line is "写入索引表失败，已停止。" instead.
+  // the box and closes the table. When a write failed, the line is "写入索引表失败，已停止。" instead, and
+  // the log says only that.
   void Finish(const Text& line, const Text& note = {});
   // A line in the log while the run goes on.
   void Log(const Text& entry) { workspace_.feedback.AppendLog(entry); }

@@ -73,6 +73,8 @@ class Dialogs {
   virtual void SetClipboard(const Text& value) = 0;
   // The shell's open verb on a folder: the file manager shows it.
   virtual void OpenFolder(const Text& path) = 0;
+  // The desktop's browser shows the web address.
+  virtual void OpenAddress(const Text& address) = 0;
 };
 
 class Window : public EventLoop, public Feedback, public Controls, public Dialogs {};

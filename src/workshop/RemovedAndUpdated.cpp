@@ -90,15 +90,18 @@ void CheckRemovedAndUpdated(index::Workspace& workspace, const FetchOptions& opt
   FetchPool pool(workspace.events, oneAtATime);
   std::vector<long long> gone;
   std::set<long long> updated;
-  AskForDetails(run, pool, workspace.steam.webApi, records, [&](const RecordToAsk& asked, const ItemDetails& item) {
-    if (item.result != 1) {
-      gone.push_back(asked.record);
-      if (!index::BoolOf(asked.fields, index::kInvalid)) run.WriteFields(asked.record, {{index::kInvalid, true}});
-      return;
-    }
-    const auto local = installed.find(index::TextOf(asked.fields, index::kItemId));
-    if (local != installed.end() && item.timeUpdated > local->second.timeUpdated) updated.insert(asked.record);
-  });
+  AskForDetails(run, pool, workspace.steam.webApi, records,
+                [&](const RecordToAsk& asked, const ItemDetails& item) {
+                  if (item.result != 1) {
+                    gone.push_back(asked.record);
+                    if (!index::BoolOf(asked.fields, index::kInvalid))
+                      run.WriteFields(asked.record, {{index::kInvalid, true}});
+                    return;
+                  }
+                  const auto local = installed.find(index::TextOf(asked.fields, index::kItemId));
+                  if (local != installed.end() && item.timeUpdated > local->second.timeUpdated)
+                    updated.insert(asked.record);
+                });
   // What Steam itself last knew of the newest version needs no answer from the API.
   for (const RecordToAsk& asked : records) {
     const auto local = installed.find(index::TextOf(asked.fields, index::kItemId));
@@ -111,7 +114,8 @@ void CheckRemovedAndUpdated(index::Workspace& workspace, const FetchOptions& opt
   Text note = Gbk("\r\n创意工坊上已不可用（已删除、隐藏或被封禁，已标记为失效）") + CountAndRows(gone);
   if (haveAcf) {
     note += Gbk("\r\n创意工坊上有更新，本地不是最新版本") + CountAndRows(updatedRows);
-    note += Gbk("\r\n在文件夹中但不在订阅记录中（可能已退订，Steam可能会删除）") + CountAndRows(notSubscribed);
+    note +=
+        Gbk("\r\n在文件夹中但不在订阅记录中（可能已退订，Steam可能会删除）") + CountAndRows(notSubscribed);
   } else {
     note += Gbk("\r\n没有找到Steam的订阅记录文件") + text::FromNativePath(acfPath) +
             Gbk("，只检查了创意工坊上是否可用。");

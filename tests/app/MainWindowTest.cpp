@@ -3,10 +3,12 @@
 
 #include <set>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QImage>
@@ -149,9 +151,14 @@ TEST_F(MainWindowTest, TheInitialLogTextByteForByte) {
       "11."
       "在进行操作时，可选择是否显示进度框，如果不显示进度框，处理速度会比较快，但在处理大数据量的时候会出现假"
       "死现象；显示进度框则处理速度慢，但不会出现追赶死现象。\r\n\r\n"
+      "12.在列表上点右键（或按菜单键、Shift+"
+      "F10）可打开菜单：在浏览器中打开创意工坊页面、打开MOD文件夹、复制编码；"
+      "批量获取MOD信息通过Steam的Web API一次查询许多MOD，比逐个下载网页文档快得多，也不会被Steam限制；"
+      "检查失效和更新会找出创意工坊上已删除或已更新的MOD以及已退订的MOD并选中它们，可先选择再复制到别处保存。"
+      "\r\n\r\n"
       "\r\n2015.03.118.1130 V1.12";
   const Text log = window.GetText(Control::LogBox);
-  EXPECT_EQ(log.size(), 881u);
+  EXPECT_EQ(log.size(), 1189u);
   EXPECT_EQ(log, Gbk(kInitialLog));
   EXPECT_EQ(log.substr(0, 18), Gbk("初次使用说明：\r\n\r\n"));
   EXPECT_EQ(log.substr(log.size() - 28), "\r\n\r\n\r\n2015.03.118.1130 V1.12");
@@ -169,7 +176,7 @@ TEST_F(MainWindowTest, AppendLogGoesAfterTypedTextWithTheCaretAndViewAtTheEnd) {
   const Text all = window.GetText(Control::LogBox);
   EXPECT_EQ(all.substr(0, 11), Gbk("初次使") + "typed");
   EXPECT_EQ(all.substr(all.size() - 12), Gbk("\r\n\r\n索引完成"));
-  EXPECT_EQ(all.size(), 881u + 5 + 12);
+  EXPECT_EQ(all.size(), 1189u + 5 + 12);
   EXPECT_TRUE(log->textCursor().atEnd());
   EXPECT_GT(log->verticalScrollBar()->value(), 0);
   EXPECT_TRUE(log->viewport()->rect().contains(log->cursorRect()));
@@ -403,10 +410,25 @@ TEST(MainWindowRoutesTest, EveryRouteOfTheProgramsTableIsRaisedByTheWidgetItName
   for (const Route& route : EventRoutes()) {
     const std::string name(route.control);
     SCOPED_TRACE(name);
-    QWidget* widget =
-        window.findChild<QWidget*>(QString::fromUtf8(name.data(), static_cast<int>(name.size())));
-    ASSERT_NE(widget, nullptr) << "no widget has this name";
+    QObject* named =
+        window.findChild<QObject*>(QString::fromUtf8(name.data(), static_cast<int>(name.size())));
+    ASSERT_NE(named, nullptr) << "nothing has this name";
     raised.clear();
+    if (route.event == Event::kMenuChosen) {
+      // The list's right-click menu, opened over a row, and its item chosen.
+      auto* item = qobject_cast<QAction*>(named);
+      ASSERT_NE(item, nullptr);
+      ModListView& list = window.List();
+      const QPoint rowPoint = list.visualRect(list.model()->index(2, 1)).center();
+      QContextMenuEvent menu(QContextMenuEvent::Mouse, rowPoint, list.viewport()->mapToGlobal(rowPoint));
+      QApplication::sendEvent(list.viewport(), &menu);
+      ASSERT_TRUE(item->isEnabled());
+      item->trigger();
+      EXPECT_THAT(raised, ::testing::Contains(std::make_pair(name, route.event)));
+      continue;
+    }
+    auto* widget = qobject_cast<QWidget*>(named);
+    ASSERT_NE(widget, nullptr);
     auto* list = qobject_cast<ModListView*>(widget);
     const QPoint rowPoint = list ? list->visualRect(list->model()->index(2, 1)).center() : QPoint(5, 5);
     QWidget* target = list ? list->viewport() : widget;
@@ -428,6 +450,8 @@ TEST(MainWindowRoutesTest, EveryRouteOfTheProgramsTableIsRaisedByTheWidgetItName
         break;
       case Event::kFocusedRowChanged:
         QTest::mouseClick(target, Qt::LeftButton, {}, rowPoint);
+        break;
+      case Event::kMenuChosen:
         break;
     }
     EXPECT_THAT(raised, ::testing::Contains(std::make_pair(name, route.event)));

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
@@ -223,6 +226,51 @@ TEST_F(ModListViewTest, AClickThatLeavesNoRowSelectedRaisesNothing) {
   ClickRow(1, Qt::ControlModifier);
   EXPECT_EQ(list().CurrentRow(), -1);
   EXPECT_TRUE(FocusRaised().empty());
+}
+
+// The menu key and Shift+F10 open the right-click menu at the focused row; Down and Return choose its first
+// item, which acts on that row.
+TEST_F(ModListViewTest, TheMenuKeyAndShiftF10OpenTheMenuAtTheFocusedRow) {
+  Fill(5);
+  ClickRow(3);
+  auto* menu = list().findChild<QMenu*>();
+  ASSERT_NE(menu, nullptr);
+  for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+                                       std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+    raised.clear();
+    QTest::keyClick(&list(), key, modifiers);
+    ASSERT_TRUE(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_FALSE(menu->isVisible());
+    ASSERT_EQ(raised.size(), 1u);
+    EXPECT_EQ(raised[0].control, std::string("菜单_打开创意工坊页面"));
+    EXPECT_EQ(raised[0].event, Event::kMenuChosen);
+    EXPECT_EQ(raised[0].key, 3);
+  }
+  QStringList captions;
+  for (const QAction* item : menu->actions())
+    captions << (item->isSeparator() ? QStringLiteral("-") : item->text());
+  EXPECT_EQ(captions,
+            (QStringList{QStringLiteral("在浏览器中打开创意工坊页面"), QStringLiteral("打开MOD文件夹"),
+                         QStringLiteral("复制编码"), QStringLiteral("-"), QStringLiteral("批量获取MOD信息"),
+                         QStringLiteral("检查失效和更新")}));
+}
+
+// Below the rows the menu has no row to act on: only the steps over the whole list can be chosen.
+TEST_F(ModListViewTest, TheMenuBelowTheRowsOffersOnlyTheStepsOverTheWholeList) {
+  Fill(2);
+  const QPoint blank(100, list().viewport()->height() - 5);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, blank, list().viewport()->mapToGlobal(blank));
+  QApplication::sendEvent(list().viewport(), &event);
+  auto* menu = list().findChild<QMenu*>();
+  ASSERT_TRUE(menu->isVisible());
+  std::vector<bool> enabled;
+  for (const QAction* item : menu->actions()) {
+    if (!item->isSeparator()) enabled.push_back(item->isEnabled());
+  }
+  EXPECT_EQ(enabled, (std::vector<bool>{false, false, false, true, true}));
+  menu->close();
 }
 
 TEST_F(ModListViewTest, FocusGivenByTheProgramIsNoFocusedRow) {

@@ -27,6 +27,7 @@ class RecordingDialogs : public app::Dialogs {
     return folder;
   }
   void OpenFolder(const QString& path) override { opened << path; }
+  void OpenAddress(const QString& address) override { opened << address; }
 
   QStringList asked;  // "title|text" of each box, the title of each folder picker
   QStringList opened;

@@ -38,8 +38,9 @@ class WindowFixture : public ::testing::Test {
   std::vector<app::Route> RecordingRoutes() {
     std::vector<app::Route> routes;
     for (const char* control : kControlsWithEvents) {
-      for (app::Event event : {app::Event::kClicked, app::Event::kKeyDown, app::Event::kLeftButtonReleased,
-                               app::Event::kDoubleClicked, app::Event::kFocusedRowChanged}) {
+      for (app::Event event :
+           {app::Event::kClicked, app::Event::kKeyDown, app::Event::kLeftButtonReleased,
+            app::Event::kDoubleClicked, app::Event::kFocusedRowChanged, app::Event::kMenuChosen}) {
         routes.push_back(
             {control, event, [this, control, event](index::Workspace& w, window::Window&, int key) {
                raised.push_back({control, event, key, w.list.CurrentRow()});
@@ -89,7 +90,12 @@ class WindowFixture : public ::testing::Test {
                                                         "编辑框_跳转",
                                                         "图片框_预览图",
                                                         "超级链接框_无预览图",
-                                                        "超级列表框1"};
+                                                        "超级列表框1",
+                                                        "菜单_打开创意工坊页面",
+                                                        "菜单_打开MOD文件夹",
+                                                        "菜单_复制编码",
+                                                        "菜单_批量获取MOD信息",
+                                                        "菜单_检查失效和更新"};
 
   RecordingDialogs dialogs;
   index::ModIndex table;

@@ -74,5 +74,26 @@ TEST_F(NavigationTest, DoubleClickOnTheListOpensTheFolderOfTheLowestSelectedRow)
   EXPECT_EQ(window.openedFolders, (std::vector<Text>{ws + "/", ws + "/103", text::Gbk("/其他/ws/103")}));
 }
 
+// The right-click menu's items act on the row it was opened at, whatever is selected; without a row, on
+// nothing.
+TEST_F(NavigationTest, TheMenuItemsActOnTheRowTheMenuWasOpenedAt) {
+  MakeMods(10);
+  list.SelectRow(6);
+  window.texts[Control::PagePrefixBox] = "https://steamcommunity.com/sharedfiles/filedetails/?id=";
+  for (int row : {4, -1, 10}) {
+    browse::OpenWorkshopPage(workspace, row);
+    browse::OpenModFolderOf(workspace, row);
+    browse::CopyItemId(workspace, row);
+  }
+  window.texts[Control::PagePrefixBox] = "";
+  browse::OpenWorkshopPage(workspace, 0);
+
+  EXPECT_EQ(window.openedAddresses,
+            (std::vector<Text>{"https://steamcommunity.com/sharedfiles/filedetails/?id=105",
+                               std::string(index::kDefaultPagePrefix) + "101"}));
+  EXPECT_EQ(window.openedFolders, (std::vector<Text>{WorkshopFolder() + "/105"}));
+  EXPECT_EQ(window.clipboardWrites, (std::vector<Text>{"105"}));
+}
+
 }  // namespace
 }  // namespace quorvane::testing

@@ -11,11 +11,14 @@
 #include "EmptyIndexFile.h"
 #include "FullDisk.h"
 #include "HardeningFixture.h"
+#include "SimulatedSteam.h"
 #include "index/IndexBuilding.h"
+#include "workshop/BatchModInfo.h"
 #include "workshop/ModInfo.h"
 #include "workshop/PageDownload.h"
 #include "workshop/PreviewAddress.h"
 #include "workshop/PreviewDownload.h"
+#include "workshop/RemovedAndUpdated.h"
 
 namespace quorvane::hardening {
 namespace {
@@ -95,6 +98,15 @@ class TableFaultsTest : public HardeningTest {
 // the list shows what the table holds (what a restart would show), not what the step meant to write.
 TEST_F(TableFaultsTest, EveryStepThatWritesTheTableStopsAtAFullDiskAndTheListShowsWhatTheTableHolds) {
   testing::FullDisk::Install();
+  testing::SimulatedSteam steam([this] { return window.clockMs; });
+  steam.AddItem({"801", 9});
+  steam.AddItem(
+      {"802", 1, "Two", "Words", "https://images.steamusercontent.com/ugc/2/A/", "76561198000000001"});
+  steam.AddItem(
+      {"803", 1, "Three", "Words", "https://images.steamusercontent.com/ugc/3/A/", "76561198000000001"});
+  steam.AddOwner("76561198000000001", "Ann");
+  window.SetText(Control::PagePrefixBox, steam.PagePrefix());
+  workspace.steam.webApi = steam.WebApi();
   struct Case {
     const char* name;
     Operation run;
@@ -109,6 +121,14 @@ TEST_F(TableFaultsTest, EveryStepThatWritesTheTableStopsAtAFullDiskAndTheListSho
        workshop::ExtractPreviewAddresses,
        {"801", "802", "803"},
        "获取预览图地址完成"},
+      {"FetchModInfoInBatches",
+       [](index::Workspace& w) { workshop::FetchModInfoInBatches(w); },
+       {"801", "802", "803"},
+       "批量获取MOD信息完成"},
+      {"CheckRemovedAndUpdated",
+       [](index::Workspace& w) { workshop::CheckRemovedAndUpdated(w); },
+       {"801", "802", "803"},
+       "检查失效和更新完成"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

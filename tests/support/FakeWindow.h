@@ -37,6 +37,7 @@ class FakeWindow : public window::Window {
   Text PickFolder(const Text& title) override;
   void SetClipboard(const Text& value) override;
   void OpenFolder(const Text& path) override;
+  void OpenAddress(const Text& address) override { openedAddresses.push_back(address); }
   bool BeginLongOperation() override;
   void EndLongOperation() override;
   bool StopRequested() const override;
@@ -69,6 +70,7 @@ class FakeWindow : public window::Window {
   std::vector<Text> folderPickerTitles;
   std::vector<Text> clipboardWrites;
   std::vector<Text> openedFolders;
+  std::vector<Text> openedAddresses;
   bool longOperationRunning = false;
   std::pair<int, int> progressBar{0, 0};
   // Progress box visibility at each ShowProgress.

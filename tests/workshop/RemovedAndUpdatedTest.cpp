@@ -22,8 +22,10 @@ std::string Installed(const std::string& id, long long timeUpdated) {
          std::to_string(timeUpdated) + "\"\n\t\t\t\"manifest\"\t\t\"1\"\n\t\t}\n";
 }
 std::string Details(const std::string& id, long long timeUpdated, long long latest) {
-  return "\t\t\"" + id + "\"\n\t\t{\n\t\t\t\"manifest\"\t\t\"1\"\n\t\t\t\"timeupdated\"\t\t\"" + std::to_string(timeUpdated) +
-         "\"\n\t\t\t\"timetouched\"\t\t\"5\"\n\t\t\t\"subscribedby\"\t\t\"7\"\n\t\t\t\"latest_timeupdated\"\t\t\"" +
+  return "\t\t\"" + id + "\"\n\t\t{\n\t\t\t\"manifest\"\t\t\"1\"\n\t\t\t\"timeupdated\"\t\t\"" +
+         std::to_string(timeUpdated) +
+         "\"\n\t\t\t\"timetouched\"\t\t\"5\"\n\t\t\t\"subscribedby\"\t\t\"7\"\n\t\t\t\"latest_"
+         "timeupdated\"\t\t\"" +
          std::to_string(latest) + "\"\n\t\t\t\"latest_manifest\"\t\t\"2\"\n\t\t}\n";
 }
 
@@ -31,7 +33,8 @@ class RemovedAndUpdatedTest : public WorkshopTest {
  protected:
   RemovedAndUpdatedTest() {
     window.SetText(Control::PagePrefixBox, steam.PagePrefix());
-    window.SetText(Control::WorkshopFolderBox, text::JoinPath(workshop.text(), "steamapps/workshop/content/255710"));
+    window.SetText(Control::WorkshopFolderBox,
+                   text::JoinPath(workshop.text(), "steamapps/workshop/content/255710"));
     workspace.steam.webApi = steam.WebApi();
   }
   void MakeFolders(const std::vector<std::string>& ids) {
@@ -42,7 +45,8 @@ class RemovedAndUpdatedTest : public WorkshopTest {
 };
 
 TEST_F(RemovedAndUpdatedTest, ReportsEachKindWithItsRowsMarksTheGoneAndSelectsThem) {
-  for (const char* id : {"1001", "1002", "1003", "1005", "1006"}) steam.AddItem({id, 1, "T", "", "", "", 200});
+  for (const char* id : {"1001", "1002", "1003", "1005", "1006"})
+    steam.AddItem({id, 1, "T", "", "", "", 200});
   steam.AddItem({"1004", 9});
   AddMods({{"1001"}, {"1002"}, {"1003"}, {"1004"}, {"1005"}, {"1006"}, {"mods backup"}});
   MakeFolders({"1001", "1002", "1003", "1004", "1005", "1006", "mods backup"});
@@ -58,11 +62,12 @@ TEST_F(RemovedAndUpdatedTest, ReportsEachKindWithItsRowsMarksTheGoneAndSelectsTh
   ASSERT_EQ(steam.ApiRequests().size(), 1u);
   EXPECT_TRUE(steam.ApiRequests()[0].body.starts_with("itemcount=6&"));
   EXPECT_TRUE(steam.CommunityRequests().empty());
-  EXPECT_THAT(window.logEntries,
-              ElementsAre(Gbk("\r\n\r\n检查失效和更新完成"
-                              "\r\n创意工坊上已不可用（已删除、隐藏或被封禁，已标记为失效）：1个，行号：4"
-                              "\r\n创意工坊上有更新，本地不是最新版本：2个，行号：2，3"
-                              "\r\n在文件夹中但不在订阅记录中（可能已退订，Steam可能会删除）：2个，行号：6，7")));
+  EXPECT_THAT(
+      window.logEntries,
+      ElementsAre(Gbk("\r\n\r\n检查失效和更新完成"
+                      "\r\n创意工坊上已不可用（已删除、隐藏或被封禁，已标记为失效）：1个，行号：4"
+                      "\r\n创意工坊上有更新，本地不是最新版本：2个，行号：2，3"
+                      "\r\n在文件夹中但不在订阅记录中（可能已退订，Steam可能会删除）：2个，行号：6，7")));
   EXPECT_EQ(Field(4, index::kInvalid), Gbk("真"));
   EXPECT_EQ(list.CellText(3, 5), Gbk("真"));
   EXPECT_EQ(Field(2, index::kInvalid), Gbk("假"));
@@ -87,8 +92,8 @@ TEST_F(RemovedAndUpdatedTest, WithoutTheSubscriptionRecordOnlyWhatTheApiTellsIsC
 }
 
 TEST(InstalledItemsTest, ReadsWhatIsInstalledAndTheNewestVersionSteamKnew) {
-  const auto items = ParseInstalledItems(Acf(Installed("11", 100) + Installed("22", 300),
-                                             Details("11", 100, 250) + Details("33", 1, 2)));
+  const auto items = ParseInstalledItems(
+      Acf(Installed("11", 100) + Installed("22", 300), Details("11", 100, 250) + Details("33", 1, 2)));
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items.at("11").timeUpdated, 100);
   EXPECT_EQ(items.at("11").latestTimeUpdated, 250);

@@ -127,7 +127,8 @@ fs::path UsualWorkshopFolder() {
 }
 
 Text SettingsText(const Text& workshopFolder) {
-  return workshopFolder + "\r\n" + std::string(kTodaysPagePrefix) + "\r\nwebapi=" + std::string(kDefaultWebApi) +
+  return workshopFolder + "\r\n" + std::string(kTodaysPagePrefix) +
+         "\r\nwebapi=" + std::string(kDefaultWebApi) +
          "\r\ninterval_ms=" + std::to_string(kDefaultIntervalMs) + "\r\n";
 }
 
