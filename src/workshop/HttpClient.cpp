@@ -27,6 +27,9 @@ Transfer::Transfer(const std::string& url, const HttpLimits& limits, const std::
   if (form_.empty()) {
     curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
   } else {
+    // The whole form goes with the request: waiting for a "100 Continue" first costs a round trip or, from
+    // a server that sends none, a second.
+    headers_ = curl_slist_append(headers_, "Expect:");
     // Kept by the transfer: curl reads the form while it sends.
     curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, form_.c_str());
     curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(form_.size()));

@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "LoopbackServer.h"
+#include "SimulatedSteam.h"
 #include "WorkshopFixture.h"
 #include "window/Progress.h"
 
@@ -301,6 +302,33 @@ TEST_F(PageDownloadTest, AsksTheWorkshopOneAtATimeAndKeepsEachPageWithItsMod) {
   // Ticked: the box shows, and each transfer's start pauses 1 ms before its line.
   EXPECT_THAT(window.progressBoxVisibleAt, ::testing::Each(true));
   EXPECT_EQ(std::count(window.pumps.begin(), window.pumps.end(), 1), 8);
+}
+
+// Against a Workshop that limits as Steam does: paced at the interval it allows, a run provokes no refusal;
+// paced faster, it is refused, backs off, ends after three refusals in a row, and is never blocked.
+TEST_F(PageDownloadTest, APacedRunProvokesNoRefusalAndATooFastOneBacksOffUnblocked) {
+  testing::SimulatedSteam steam([this] { return window.clockMs; });
+  window.SetText(Control::PagePrefixBox, steam.PagePrefix());
+  options.backOff = BackOff{};
+  std::vector<Mod> mods;
+  for (int i = 0; i < 12; ++i) {
+    steam.AddItem({std::to_string(1100 + i), 1, "Mod", "D", "", ""});
+    mods.push_back({std::to_string(1100 + i)});
+  }
+  AddMods(mods);
+
+  steam.Limit(1, 2000);
+  DownloadPages(workspace, options);
+  EXPECT_EQ(steam.Refusals(), 0);
+  for (const Mod& mod : mods) EXPECT_TRUE(workshop.Exists(PageOf(mod.id))) << mod.id;
+
+  for (const Mod& mod : mods) std::filesystem::remove(workshop.path() / PageOf(mod.id));
+  steam.Limit(1, 5000);
+  workspace.steam.intervalMs = 500;
+  DownloadPages(workspace, options);
+  EXPECT_GT(steam.Refusals(), 0);
+  EXPECT_EQ(steam.Blocks(), 0);
+  EXPECT_THAT(window.logEntries.back(), ::testing::HasSubstr(Gbk("Steam一再拒绝请求（429或503）")));
 }
 
 // A 403 is Steam blocking this address: the run ends at once, the refusal is stored as no page, nothing more
