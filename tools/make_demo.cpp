@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "EmptyIndexFile.h"
+#include "ProgramFolder.h"
 #include "WorkshopPages.h"
 #include "index/ModIndex.h"
 #include "index/Workspace.h"
@@ -139,9 +140,23 @@ int main(int argc, char** argv) {
   for (const DemoMod& mod : kMods) index.AddRecord(++serial, mod.id);
   index.CloseAll();
 
-  const std::string settings =
-      text::FromNativePath(workshop) + "\r\n" + std::string(index::kTodaysPagePrefix) + "\r\n";
-  WriteFile(demo / "CSLinfo.txt", settings);
+  WriteFile(demo / "CSLinfo.txt", index::SettingsText(text::FromNativePath(workshop)));
+
+  // Steam's record of the subscriptions, two folders above the items, for 检查失效和更新: the last item is no
+  // longer subscribed, and Steam knows of a newer version of the first.
+  std::string installed;
+  std::string details;
+  for (size_t i = 0; i + 1 < kMods.size(); ++i) {
+    const std::string id = kMods[i].id;
+    installed += "\t\t\"" + id +
+                 "\"\n\t\t{\n\t\t\t\"size\"\t\t\"4096\"\n\t\t\t\"timeupdated\"\t\t\"1700000000\"\n\t\t}\n";
+    details += "\t\t\"" + id +
+               "\"\n\t\t{\n\t\t\t\"timeupdated\"\t\t\"1700000000\"\n\t\t\t\"latest_timeupdated\"\t\t\"" +
+               std::string(i == 0 ? "1760000000" : "1700000000") + "\"\n\t\t}\n";
+  }
+  WriteFile(demo / "workshop" / "appworkshop_255710.acf",
+            "\"AppWorkshop\"\n{\n\t\"appid\"\t\t\"255710\"\n\t\"WorkshopItemsInstalled\"\n\t{\n" + installed +
+                "\t}\n\t\"WorkshopItemDetails\"\n\t{\n" + details + "\t}\n}\n");
   std::printf("make_demo: %zu items under %s\n", kMods.size(), workshop.string().c_str());
   return 0;
 }
