@@ -9,22 +9,28 @@ namespace {
 
 using text::Text;
 
-// The three addresses tried for a stored address. The older image service sized a picture by a suffix
-// appended to the address; today's takes the size in the query, so an address that carries a query gets its
-// query replaced instead.
-struct AddressForms {
-  Text first;
-  Text second;
-  Text bare;
-};
+// Today's image service, which the Web API's addresses name without a query.
+constexpr std::string_view kTodaysImageHost = "images.steamusercontent.com";
 
-AddressForms FormsOf(const Text& address) {
+bool OnTodaysImageHost(const Text& address) {
+  const std::string origin = OriginOf(address);
+  if (origin.empty()) return false;
+  const size_t start = origin.find("://") + 3;
+  return std::string_view(origin).substr(start, origin.find(':', start) - start) == kTodaysImageHost;
+}
+
+}  // namespace
+
+PreviewForms PreviewAddressForms(const Text& address) {
   const size_t query = address.find('?');
-  if (query == Text::npos) return {address + "637x358.resizedimage", address + "512x0.resizedimage", address};
+  if (query == Text::npos && !OnTodaysImageHost(address))
+    return {address + "637x358.resizedimage", address + "512x0.resizedimage", address};
   const Text path = address.substr(0, query);
   return {path + "?imw=637&imh=358&ima=fit&impolicy=Letterbox&imcolor=%23000000&letterbox=true",
           path + "?imw=512&ima=fit&impolicy=Letterbox&imcolor=%23000000&letterbox=false", path};
 }
+
+namespace {
 
 // Only a whole 200 answer with a body is a picture worth keeping; anything else leaves the file empty, the
 // state from which later runs try the other address forms.
@@ -57,7 +63,7 @@ void DownloadPreviews(index::Workspace& workspace, const FetchOptions& options) 
   // The retry of an empty file: the second form, then, while the file is still empty, the bare address. The
   // two are the item's two requests of this run, so neither is asked again after a refusal, and a refused
   // second form is not followed by the bare address.
-  auto retry = [&](const AddressForms& forms, const Text& path) {
+  auto retry = [&](const PreviewForms& forms, const Text& path) {
     return FetchPool::Job{forms.second,
                           [&, bare = forms.bare, path](HttpResult&& second) {
                             const bool stored =
@@ -96,12 +102,12 @@ void DownloadPreviews(index::Workspace& workspace, const FetchOptions& options) 
           progress.Done();
           continue;
         }
-        return FetchPool::Job{FormsOf(address).first, [&, path](HttpResult&& result) {
+        return FetchPool::Job{PreviewAddressForms(address).first, [&, path](HttpResult&& result) {
                                 if (!Refused(result)) files::WriteWholeFile(path, PictureOf(result));
                                 progress.Done();
                               }};
       }
-      if (size == 0) return retry(FormsOf(address), path);
+      if (size == 0) return retry(PreviewAddressForms(address), path);
       progress.Done();
     }
     return std::nullopt;

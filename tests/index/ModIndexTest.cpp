@@ -226,6 +226,26 @@ TEST_F(ModIndexTest, ClearThenAddNumbersFromOneAgain) {
   EXPECT_EQ(stored, (std::vector<std::pair<long long, std::string>>{{1, "id1"}, {2, "id2"}}));
 }
 
+// Owners' names live beside the records: a file without them knows no one, and once remembered they
+// outlive a new index, an append and a restart, and the file is still an index.
+TEST_F(ModIndexTest, OwnersNamesOutliveANewIndexAndARestart) {
+  EXPECT_EQ(table.OwnerName("76561198000000001"), std::nullopt);
+  ASSERT_TRUE(table.RememberOwner("76561198000000001", Gbk("小林")));
+  ASSERT_TRUE(table.RememberOwner("76561198000000002", "Bob"));
+  ASSERT_TRUE(table.RememberOwner("76561198000000002", "Bob & Co"));
+  AddRecords(2);
+  table.Clear();
+  AddRecords(1);
+  table.CloseAll();
+
+  ModIndex again;
+  ASSERT_EQ(again.Open(path()), OpenResult::kOpened);
+  EXPECT_EQ(again.OwnerName("76561198000000001"), Gbk("小林"));
+  EXPECT_EQ(again.OwnerName("76561198000000002"), "Bob & Co");
+  EXPECT_EQ(again.OwnerName("76561198000000003"), std::nullopt);
+  EXPECT_EQ(again.RecordCount(), 1);
+}
+
 TEST_F(ModIndexTest, OpeningTheOpenPathKeepsItsCurrentRecord) {
   AddRecords(3);
   table.GoTo(3);

@@ -182,9 +182,10 @@ std::optional<LoopbackAnswer> SimulatedSteam::AnswerCommunity(const RecordedRequ
     if (item == items_.end() || item->second.result != 1) return LoopbackAnswer::Ok(SteamErrorPage());
     const SimulatedItem& it = item->second;
     const auto owner = owners_.find(it.creator);
-    TodaysPage page{
-        it.title, {owner == owners_.end() ? "Someone" : owner->second}, it.description, it.previewUrl};
-    return LoopbackAnswer::Ok(page.Html());
+    const std::string author = owner == owners_.end() ? "Someone" : owner->second;
+    if (it.olderLayout)
+      return LoopbackAnswer::Ok(OlderPage{it.title, author, it.description, it.previewUrl}.Html());
+    return LoopbackAnswer::Ok(TodaysPage{it.title, {author}, it.description, it.previewUrl}.Html());
   }
   return LoopbackAnswer::Status(404);
 }

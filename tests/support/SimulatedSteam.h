@@ -26,6 +26,8 @@ struct SimulatedItem {
   std::string previewUrl{};
   std::string creator{};  // SteamID64
   long long timeUpdated = 0;
+  // Its page in the older layout (the Workshop of about 2015) rather than today's.
+  bool olderLayout = false;
 };
 
 class SimulatedSteam {

@@ -312,7 +312,7 @@ TEST_F(PageDownloadTest, APacedRunProvokesNoRefusalAndATooFastOneBacksOffUnblock
   options.backOff = BackOff{};
   std::vector<Mod> mods;
   for (int i = 0; i < 12; ++i) {
-    steam.AddItem({std::to_string(1100 + i), 1, "Mod", "D", "", ""});
+    steam.AddItem({std::to_string(1100 + i), 1, "Mod", "D", "", "", 0, i % 2 == 0});
     mods.push_back({std::to_string(1100 + i)});
   }
   AddMods(mods);

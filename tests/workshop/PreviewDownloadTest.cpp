@@ -121,6 +121,43 @@ TEST_F(PreviewDownloadTest, TodaysAddressesGetTheirSizesInTheQuery) {
                   "/ugc/2/", "/ugc/2/?imw=512&ima=fit&impolicy=Letterbox&imcolor=%23000000&letterbox=false"));
 }
 
+TEST(PreviewAddressFormsTest, TodaysImageHostTakesTheSizeInTheQueryWithOrWithoutOne) {
+  const std::string big = "?imw=637&imh=358&ima=fit&impolicy=Letterbox&imcolor=%23000000&letterbox=true";
+  const std::string wide = "?imw=512&ima=fit&impolicy=Letterbox&imcolor=%23000000&letterbox=false";
+  struct Case {
+    Text address;
+    Text first;
+    Text second;
+    Text bare;
+  };
+  const std::vector<Case> cases = {
+      {"http://cloud-3.steamusercontent.com/ugc/1/A/",
+       "http://cloud-3.steamusercontent.com/ugc/1/A/637x358.resizedimage",
+       "http://cloud-3.steamusercontent.com/ugc/1/A/512x0.resizedimage",
+       "http://cloud-3.steamusercontent.com/ugc/1/A/"},
+      // What the Web API gives: today's host, no query.
+      {"https://images.steamusercontent.com/ugc/1/A/", "https://images.steamusercontent.com/ugc/1/A/" + big,
+       "https://images.steamusercontent.com/ugc/1/A/" + wide, "https://images.steamusercontent.com/ugc/1/A/"},
+      {"https://IMAGES.steamusercontent.com:443/ugc/1/A/",
+       "https://IMAGES.steamusercontent.com:443/ugc/1/A/" + big,
+       "https://IMAGES.steamusercontent.com:443/ugc/1/A/" + wide,
+       "https://IMAGES.steamusercontent.com:443/ugc/1/A/"},
+      {"https://images.steamusercontent.com/ugc/1/A/?imw=200",
+       "https://images.steamusercontent.com/ugc/1/A/" + big,
+       "https://images.steamusercontent.com/ugc/1/A/" + wide, "https://images.steamusercontent.com/ugc/1/A/"},
+      {"https://images.steamusercontent.com.example/ugc/1/",
+       "https://images.steamusercontent.com.example/ugc/1/637x358.resizedimage",
+       "https://images.steamusercontent.com.example/ugc/1/512x0.resizedimage",
+       "https://images.steamusercontent.com.example/ugc/1/"},
+  };
+  for (const Case& c : cases) {
+    const PreviewForms forms = PreviewAddressForms(c.address);
+    EXPECT_EQ(forms.first, c.first) << c.address;
+    EXPECT_EQ(forms.second, c.second) << c.address;
+    EXPECT_EQ(forms.bare, c.bare) << c.address;
+  }
+}
+
 TEST_F(PreviewDownloadTest, AServerThatKeepsRefusingEndsTheRunWithAtMostTwoRequestsAnItem) {
   std::vector<Mod> mods;
   for (int i = 1; i <= 20; ++i) {
