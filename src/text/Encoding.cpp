@@ -1,92 +1,199 @@
 #include "text/Encoding.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <array>
+#include <cstdint>
+#include <memory>
 
 namespace quorvane::text {
 namespace {
 
-// One converter per direction and thread, reset before each use: opening one costs more than a
-// conversion of a short text.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (valid()) iconv_close(handle_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  // iconv_open reports failure as (iconv_t)-1, which only a cast can name.
-  bool valid() const {
-    // NOLINTNEXTLINE(performance-no-int-to-ptr)
-    return handle_ != reinterpret_cast<iconv_t>(-1);
-  }
-
-  // Converts all of input; on a sequence that does not convert, calls onError(rest of the input,
-  // replacement, skip), which gives the replacement and how many input bytes to skip, or fails the whole
-  // conversion when it returns false.
-  template <typename OnError>
-  bool Convert(std::string_view input, std::string& output, OnError onError) {
-    output.clear();
-    if (!valid()) return false;
-    iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-    char* in = const_cast<char*>(input.data());
-    size_t inLeft = input.size();
-    // Straight into the output, which grows when the room runs out: a log line of hundreds of kilobytes
-    // is converted once, not through a buffer four times its size.
-    size_t written = 0;
-    const auto room = [&output, &written](size_t atLeast) {
-      if (output.size() - written < atLeast) output.resize(std::max(output.size() * 2, written + atLeast));
-    };
-    room(input.size() + input.size() / 2 + 16);
-    for (;;) {
-      char* out = output.data() + written;
-      size_t outLeft = output.size() - written;
-      const size_t rc = inLeft > 0 ? iconv(handle_, &in, &inLeft, &out, &outLeft)
-                                   : iconv(handle_, nullptr, nullptr, &out, &outLeft);
-      const bool flushed = inLeft == 0 && rc != static_cast<size_t>(-1);
-      const int error = errno;
-      written = static_cast<size_t>(out - output.data());
-      if (flushed) break;
-      if (rc != static_cast<size_t>(-1)) continue;
-      if (error == E2BIG) {
-        room(64);
-        continue;
-      }
-      if (inLeft == 0) break;  // the final reset cannot fail otherwise
-      std::string replacement;
-      size_t skip = 0;
-      if (!onError(std::string_view(in, inLeft), replacement, skip)) {
-        output.clear();
-        return false;
-      }
-      room(replacement.size());
-      output.replace(written, replacement.size(), replacement);
-      written += replacement.size();
-      skip = std::min(skip, inLeft);
-      in += skip;
-      inLeft -= skip;
-      iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-    }
-    output.resize(written);
-    return true;
-  }
-
- private:
-  iconv_t handle_;
+// The GB18030 mapping, as runs over which a code's index and the code point both go up by one.
+struct CodeRun {
+  uint32_t first;
+  uint32_t count;
+  uint32_t codePoint;
 };
+#include "text/Gb18030Tables.inc"
 
-Converter& Utf8ToGb18030() {
-  thread_local Converter converter("GB18030", "UTF-8");
-  return converter;
+// The run of runs (sorted by index) that holds index; the code point there, or 0 for none.
+template <size_t N>
+uint32_t Decoded(const CodeRun (&runs)[N], uint32_t index) {
+  const auto after = std::upper_bound(std::begin(runs), std::end(runs), index,
+                                      [](uint32_t i, const CodeRun& run) { return i < run.first; });
+  if (after == std::begin(runs)) return 0;
+  const CodeRun& run = *(after - 1);
+  return index - run.first < run.count ? run.codePoint + (index - run.first) : 0;
 }
 
-Converter& Gb18030ToUtf8() {
-  thread_local Converter converter("UTF-8", "GB18030");
-  return converter;
+// The encoder's tables, made once from the runs: for each BMP character its two-byte index + 1 or its
+// four-byte index + 1 (0: none); characters outside the BMP are looked up in the runs themselves. A
+// character with codes of both kinds takes its two-byte one, and of several four-byte ones the first.
+struct EncodeTables {
+  std::array<uint16_t, 0x10000> twoByte{};
+  std::array<uint32_t, 0x10000> fourByte{};
+  EncodeTables() {
+    for (const CodeRun& run : kFourByteRuns) {
+      for (uint32_t i = 0; i < run.count && run.codePoint + i < 0x10000; ++i) {
+        if (fourByte[run.codePoint + i] == 0) fourByte[run.codePoint + i] = run.first + i + 1;
+      }
+    }
+    for (const CodeRun& run : kTwoByteRuns) {
+      for (uint32_t i = 0; i < run.count && run.codePoint + i < 0x10000; ++i)
+        twoByte[run.codePoint + i] = static_cast<uint16_t>(run.first + i + 1);
+    }
+  }
+};
+
+const EncodeTables& Tables() {
+  static const auto tables = std::make_unique<EncodeTables>();
+  return *tables;
+}
+
+void AppendTwoByte(std::string& out, uint32_t index) {
+  out += static_cast<char>(0x81 + index / 191);
+  out += static_cast<char>(0x40 + index % 191);
+}
+
+void AppendFourByte(std::string& out, uint32_t index) {
+  out += static_cast<char>(0x81 + index / 12600);
+  out += static_cast<char>(0x30 + index / 1260 % 10);
+  out += static_cast<char>(0x81 + index / 10 % 126);
+  out += static_cast<char>(0x30 + index % 10);
+}
+
+// The GB18030 code of c; false for the few characters the mapping leaves without one.
+bool AppendGb18030(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+    return true;
+  }
+  const EncodeTables& tables = Tables();
+  if (c < 0x10000) {
+    if (tables.twoByte[c] != 0) {
+      AppendTwoByte(out, tables.twoByte[c] - 1u);
+      return true;
+    }
+    if (tables.fourByte[c] != 0) {
+      AppendFourByte(out, tables.fourByte[c] - 1u);
+      return true;
+    }
+    return false;
+  }
+  for (const CodeRun& run : kTwoByteRuns) {
+    if (c >= run.codePoint && c - run.codePoint < run.count) {
+      AppendTwoByte(out, run.first + (c - run.codePoint));
+      return true;
+    }
+  }
+  for (const CodeRun& run : kFourByteRuns) {
+    if (c >= run.codePoint && c - run.codePoint < run.count) {
+      AppendFourByte(out, run.first + (c - run.codePoint));
+      return true;
+    }
+  }
+  return false;
+}
+
+void AppendUtf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The character at in[at] and its length in bytes: well-formed UTF-8 only (no overlong form, no surrogate,
+// nothing past U+10FFFF); length 0 for anything else, a sequence cut short included.
+std::pair<uint32_t, size_t> NextUtf8(std::string_view in, size_t at) {
+  const auto byte = [&](size_t i) { return at + i < in.size() ? static_cast<uint8_t>(in[at + i]) : 0u; };
+  const auto continuation = [&](size_t i, uint32_t low = 0x80, uint32_t high = 0xBF) {
+    return at + i < in.size() && byte(i) >= low && byte(i) <= high;
+  };
+  const uint32_t b0 = byte(0);
+  if (b0 < 0x80) return {b0, 1};
+  if (b0 >= 0xC2 && b0 <= 0xDF && continuation(1)) return {((b0 & 0x1F) << 6) | (byte(1) & 0x3F), 2};
+  if (b0 >= 0xE0 && b0 <= 0xEF) {
+    const uint32_t low = b0 == 0xE0 ? 0xA0 : 0x80;
+    const uint32_t high = b0 == 0xED ? 0x9F : 0xBF;
+    if (continuation(1, low, high) && continuation(2))
+      return {((b0 & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F), 3};
+  }
+  if (b0 >= 0xF0 && b0 <= 0xF4) {
+    const uint32_t low = b0 == 0xF0 ? 0x90 : 0x80;
+    const uint32_t high = b0 == 0xF4 ? 0x8F : 0xBF;
+    if (continuation(1, low, high) && continuation(2) && continuation(3))
+      return {((b0 & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F), 4};
+  }
+  return {0, 0};
+}
+
+// The character of the GB18030 code at in[at] and the code's length; length 0 where no character's code
+// starts there (a code cut short included).
+std::pair<uint32_t, size_t> NextGb18030(std::string_view in, size_t at) {
+  const auto byte = [&](size_t i) { return at + i < in.size() ? static_cast<uint8_t>(in[at + i]) : 0u; };
+  const uint32_t b0 = byte(0);
+  if (b0 < 0x80) return {b0, 1};
+  if (b0 == 0x80 || b0 == 0xFF || at + 1 >= in.size()) return {0, 0};
+  const uint32_t b1 = byte(1);
+  if ((b1 >= 0x40 && b1 <= 0x7E) || (b1 >= 0x80 && b1 <= 0xFE)) {
+    const uint32_t c = Decoded(kTwoByteRuns, (b0 - 0x81) * 191 + (b1 - 0x40));
+    return c != 0 ? std::pair{c, size_t{2}} : std::pair{0u, size_t{0}};
+  }
+  if (b1 < 0x30 || b1 > 0x39 || at + 3 >= in.size()) return {0, 0};
+  const uint32_t b2 = byte(2);
+  const uint32_t b3 = byte(3);
+  if (b2 < 0x81 || b2 > 0xFE || b3 < 0x30 || b3 > 0x39) return {0, 0};
+  const uint32_t c =
+      Decoded(kFourByteRuns, (((b0 - 0x81) * 10 + (b1 - 0x30)) * 126 + (b2 - 0x81)) * 10 + (b3 - 0x30));
+  return c != 0 ? std::pair{c, size_t{4}} : std::pair{0u, size_t{0}};
+}
+
+// Converts all of input one character at a time with step, which appends a character's new form and answers
+// the input bytes it took, or 0 where none converts. There onError(rest of the input, replacement, skip)
+// gives a replacement and how many bytes to skip, or fails the whole conversion by answering false.
+template <typename Step, typename OnError>
+bool Convert(std::string_view input, std::string& output, Step step, OnError onError) {
+  output.clear();
+  output.reserve(input.size() + input.size() / 2 + 16);
+  size_t at = 0;
+  while (at < input.size()) {
+    const size_t took = step(input, at, output);
+    if (took > 0) {
+      at += took;
+      continue;
+    }
+    std::string replacement;
+    size_t skip = 0;
+    if (!onError(input.substr(at), replacement, skip)) {
+      output.clear();
+      return false;
+    }
+    output += replacement;
+    at += std::clamp<size_t>(skip, 1, input.size() - at);
+  }
+  return true;
+}
+
+size_t Utf8ToGb18030Step(std::string_view in, size_t at, std::string& out) {
+  const auto [c, length] = NextUtf8(in, at);
+  return length > 0 && AppendGb18030(out, c) ? length : 0;
+}
+
+size_t Gb18030ToUtf8Step(std::string_view in, size_t at, std::string& out) {
+  const auto [c, length] = NextGb18030(in, at);
+  if (length > 0) AppendUtf8(out, c);
+  return length;
 }
 
 // The 24 private-use code points the system's converter leaves without a GB18030 code. GB18030-2005 gave
@@ -160,7 +267,7 @@ bool ReadPrivateUse(std::string_view rest, std::string& replacement, size_t& ski
 Text Utf8ToGbk(std::string_view utf8) {
   Text gbk;
   if (utf8.empty()) return gbk;
-  if (!Utf8ToGb18030().Convert(utf8, gbk, CodePrivateUse)) return {};
+  if (!Convert(utf8, gbk, Utf8ToGb18030Step, CodePrivateUse)) return {};
   const auto zero = gbk.find('\0');
   if (zero != Text::npos) gbk.resize(zero);
   return gbk;
@@ -168,7 +275,7 @@ Text Utf8ToGbk(std::string_view utf8) {
 
 Text Utf8ToGbkLenient(std::string_view utf8) {
   Text gbk;
-  Utf8ToGb18030().Convert(utf8, gbk, [](std::string_view rest, std::string& replacement, size_t& skip) {
+  Convert(utf8, gbk, Utf8ToGb18030Step, [](std::string_view rest, std::string& replacement, size_t& skip) {
     if (!CodePrivateUse(rest, replacement, skip)) skip = 1;
     return true;
   });
@@ -177,7 +284,7 @@ Text Utf8ToGbkLenient(std::string_view utf8) {
 
 std::string GbkToUtf8(std::string_view gbk) {
   std::string utf8;
-  Gb18030ToUtf8().Convert(gbk, utf8, [](std::string_view rest, std::string& replacement, size_t& skip) {
+  Convert(gbk, utf8, Gb18030ToUtf8Step, [](std::string_view rest, std::string& replacement, size_t& skip) {
     if (!ReadPrivateUse(rest, replacement, skip)) {
       replacement = "\xEF\xBF\xBD";
       skip = 1;
