@@ -158,7 +158,8 @@ std::optional<FileIdentity> IdentityOfFile(const fs::path& path) {
 }
 
 fs::path LogPath(const fs::path& table) {
-  return fs::path(table.string() + "-wal");
+  // Appended to the native name: string() would read a Windows name through the ANSI code page.
+  return fs::path(table) += "-wal";
 }
 
 }  // namespace quorvane::index

@@ -75,7 +75,7 @@ struct ModIndex::Impl {
     if (replaced && log && IdentityOfFile(LogPath(identity)) == log) {
       std::error_code ignored;
       fs::remove(LogPath(identity), ignored);
-      fs::remove(fs::path(identity.string() + "-shm"), ignored);
+      fs::remove(fs::path(identity) += "-shm", ignored);
     }
     log.reset();
     db = nullptr;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "text/Encoding.h"
+
 namespace quorvane::index::sql {
 
 namespace fs = std::filesystem;
@@ -33,8 +35,7 @@ std::optional<long long> IntegerPragma(sqlite3* db, const char* sql, std::string
 }
 
 std::string Utf8Path(const fs::path& path) {
-  const auto u8 = path.u8string();
-  return std::string(u8.begin(), u8.end());
+  return text::NativeToUtf8(path);
 }
 
 std::string ImmutableUri(const std::string& utf8Path) {

@@ -307,8 +307,27 @@ std::filesystem::path ToNativePath(std::string_view gbk) {
 }
 
 Text FromNativePath(const std::filesystem::path& path) {
-  const std::u8string utf8 = path.u8string();
-  return Utf8ToGbkLenient(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()));
+  return Utf8ToGbkLenient(NativeToUtf8(path));
+}
+
+std::string NativeToUtf8(const std::filesystem::path& path) {
+#ifdef _WIN32
+  const std::wstring& wide = path.native();
+  std::string utf8;
+  utf8.reserve(wide.size() * 3);
+  for (size_t i = 0; i < wide.size(); ++i) {
+    uint32_t c = static_cast<uint16_t>(wide[i]);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint16_t>(wide[++i]) - 0xDC00);
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    AppendUtf8(utf8, c);
+  }
+  return utf8;
+#else
+  return path.native();
+#endif
 }
 
 }  // namespace quorvane::text

@@ -36,4 +36,9 @@ Text JoinPath(std::string_view folder, std::string_view name);
 std::filesystem::path ToNativePath(std::string_view gbk);
 Text FromNativePath(const std::filesystem::path& path);
 
+// The path in UTF-8, never throwing (path::u8string() throws on Windows for a name holding an unpaired
+// surrogate, which NTFS allows): such a half stands as U+FFFD, so the name no longer round-trips. On Linux
+// and macOS the path's own bytes.
+std::string NativeToUtf8(const std::filesystem::path& path);
+
 }  // namespace quorvane::text

@@ -38,10 +38,12 @@ fs::path WorkshopFolderOf(const fs::path& library) {
   return library / "steamapps" / "workshop" / "content" / std::string(kGameAppId);
 }
 
+#ifndef _WIN32
 fs::path Home() {
   const char* home = std::getenv("HOME");
   return home && *home ? Utf8Path(home) : fs::path();
 }
+#endif
 
 #ifdef _WIN32
 // The Steam client records where it is installed; the usual place when it has not.
