@@ -1,7 +1,9 @@
 // Page download at scale, three runs: DownloadPages of 1,000 pages of 100 KB from a loopback server that
 // answers every request after 50 ms, beside fetching the same pages one at a time, measured in the same run.
-// Also the longest stretch the window went without its pending events running. The server is a small one of
-// its own: one thread per connection, HTTP/1.0, close after the answer.
+// The server stands for the Workshop's host, which the download asks one request at a time (the pacing's
+// pauses run on the test window's clock and cost nothing here): the pool must add nothing to the server's
+// time. Also the longest stretch the window went without its pending events running. The server is a small
+// one of its own: one thread per connection, HTTP/1.0, close after the answer.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
@@ -35,7 +37,6 @@ namespace fs = std::filesystem;
 constexpr int kPages = 1'000;
 constexpr int kDelayMs = 50;
 constexpr size_t kPageBytes = 100 * 1024;
-constexpr int kParallel = 4;
 using quorvane::bench::Clock;
 using quorvane::index::ModIndex;
 using quorvane::index::Workspace;
@@ -171,10 +172,8 @@ RunResult DownloadOnce(const SlowServer& server) {
     lastEvents = now;
   };
   quorvane::window::ListenToWork(OnWork);
-  quorvane::workshop::FetchOptions options;
-  options.parallel = kParallel;
   auto start = Clock::now();
-  quorvane::workshop::DownloadPages(workspace, options);
+  quorvane::workshop::DownloadPages(workspace);
   result.ms = MsSince(start);
   quorvane::window::ListenToWork(nullptr);
   for (int r = 1; r <= kPages; ++r) {
@@ -216,13 +215,12 @@ int main() {
   const RunResult& median = runs[kRuns / 2];
   double worstGap = 0;
   for (const RunResult& run : runs) worstGap = std::max(worstGap, run.longestGapMs);
-  const double idealMs = static_cast<double>(kPages) * kDelayMs / kParallel;
-  std::printf("%-44s %9.1f ms  %5d pages stored\n", "DownloadPages, 4 at once (median run)", median.ms,
+  const double idealMs = static_cast<double>(kPages) * kDelayMs;
+  std::printf("%-44s %9.1f ms  %5d pages stored\n", "DownloadPages, paced (median run)", median.ms,
               median.stored);
   std::printf("%-44s %9.1f ms  %5d pages stored\n", "one at a time (reference)", serialMs, serialStored);
-  std::printf("%-44s %9.2fx  (target >= 3.5)\n", "speed-up over one at a time", serialMs / median.ms);
-  std::printf("%-44s %9.2fx  (target <= 1.3; ideal %.0f ms)\n", "time / (1000 x 50 ms / 4)",
-              median.ms / idealMs, idealMs);
+  std::printf("%-44s %9.2fx  (target <= 1.05)\n", "time / one at a time", median.ms / serialMs);
+  std::printf("%-44s %9.2fx  (ideal %.0f ms)\n", "time / (1000 x 50 ms)", median.ms / idealMs, idealMs);
   std::printf("%-44s %9.1f ms  (target <= 50 in each run)\n", "longest gap between window event runs",
               worstGap);
   std::printf("the three longest gaps of the %d runs, and what ran in them:\n", kRuns);
