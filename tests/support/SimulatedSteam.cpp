@@ -170,7 +170,7 @@ std::optional<LoopbackAnswer> SimulatedSteam::AnswerCommunity(const RecordedRequ
     if (owner == owners_.end() || rest.substr(id.size()) != "/?xml=1") {
       return LoopbackAnswer::Ok(
           "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><response><error><![CDATA[The "
-          "specified profile could not be found.]]></error></response>");
+          "profile could not be found.]]></error></response>");
     }
     return LoopbackAnswer::Ok(
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<profile>\n\t<steamID64>" + id +

@@ -86,8 +86,7 @@ TEST(WebApiTest, AProfilesNameIsItsSteamIdElement) {
       ProfileName("<profile><steamID64>7</steamID64><steamID><![CDATA[Tim's & Co]]></steamID></profile>"),
       "Tim's & Co");
   EXPECT_EQ(ProfileName("<profile><steamID>Plain</steamID></profile>"), "Plain");
-  EXPECT_EQ(ProfileName(
-                "<response><error><![CDATA[The specified profile could not be found.]]></error></response>"),
+  EXPECT_EQ(ProfileName("<response><error><![CDATA[This profile could not be found.]]></error></response>"),
             std::nullopt);
   EXPECT_EQ(ProfileName("<profile><steamID><![CDATA[]]></steamID></profile>"), std::nullopt);
 }
