@@ -1,6 +1,11 @@
 #include "index/IndexFileCheck.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -150,10 +155,18 @@ std::optional<FileIdentity> IdentityOfFile(const fs::path& path) {
   return FileIdentity{static_cast<unsigned long long>(status.st_dev),
                       static_cast<unsigned long long>(status.st_ino)};
 #else
-  // An open file cannot be replaced there: existence is the whole question.
-  std::error_code error;
-  if (!fs::exists(path, error)) return std::nullopt;
-  return FileIdentity{};
+  // The volume's serial number and the file's index on it: a file renamed over the table (which Windows
+  // allows while SQLite has it open with sharing) is another file.
+  const HANDLE file = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION information{};
+  const bool known = ::GetFileInformationByHandle(file, &information) != 0;
+  ::CloseHandle(file);
+  if (!known) return std::nullopt;
+  return FileIdentity{
+      information.dwVolumeSerialNumber,
+      (static_cast<unsigned long long>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
 #endif
 }
 
