@@ -303,7 +303,19 @@ Text JoinPath(std::string_view folder, std::string_view name) {
 
 std::filesystem::path ToNativePath(std::string_view gbk) {
   const std::string utf8 = GbkToUtf8(gbk);
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+  std::filesystem::path path(std::u8string(utf8.begin(), utf8.end()));
+#ifdef _WIN32
+  // Past MAX_PATH (a deep mod folder), the Win32 file calls take a full path only in its \\?\ form, which
+  // must be normal and hold backslashes alone.
+  constexpr size_t kLongestPlainPath = 247;
+  std::wstring wide = path.native();
+  if (wide.size() > kLongestPlainPath && path.is_absolute() && !wide.starts_with(L"\\\\?\\")) {
+    wide = path.lexically_normal().make_preferred().native();
+    return std::filesystem::path(wide.starts_with(L"\\\\") ? L"\\\\?\\UNC\\" + wide.substr(2)
+                                                           : L"\\\\?\\" + wide);
+  }
+#endif
+  return path;
 }
 
 Text FromNativePath(const std::filesystem::path& path) {

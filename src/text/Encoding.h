@@ -32,7 +32,8 @@ inline constexpr std::string_view kPathSeparator = "/";
 // which file systems accept).
 Text JoinPath(std::string_view folder, std::string_view name);
 
-// GBK text <-> native path (UTF-8 bytes on Linux and macOS, UTF-16 on Windows).
+// GBK text <-> native path (UTF-8 bytes on Linux and macOS, UTF-16 on Windows; there a full path longer than
+// MAX_PATH allows is given in its \\?\ form).
 std::filesystem::path ToNativePath(std::string_view gbk);
 Text FromNativePath(const std::filesystem::path& path);
 
