@@ -21,6 +21,9 @@ std::string GbkToUtf8(std::string_view gbk);
 // in practice, since GB18030 codes all of Unicode).
 Text Utf8ToGbkLenient(std::string_view utf8);
 
+// Appends the UTF-8 form of code point c (up to U+10FFFF) to out.
+void AppendUtf8(std::string& out, char32_t c);
+
 // The native separator, joined wherever a path is built ("\" on Windows, "/" elsewhere).
 #ifdef _WIN32
 inline constexpr std::string_view kPathSeparator = "\\";

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "text/Encoding.h"
 #include "text/Text.h"
 #include "workshop/WebApi.h"
 
@@ -29,24 +30,6 @@ std::string_view UpTo(std::string_view text, std::string_view end) {
 // What follows the first occurrence of marker in line (which holds it).
 std::string_view After(std::string_view line, std::string_view marker) {
   return line.substr(static_cast<size_t>(text::FindBytes(line, marker) - 1) + marker.size());
-}
-
-void AppendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 // The character of a numeric reference's digits ("39", "x27"); nothing when they are not digits at all.
@@ -108,7 +91,7 @@ std::string DecodeHtmlEntities(std::string_view html) {
       out += '&';
       continue;
     }
-    AppendUtf8(out, *character);
+    text::AppendUtf8(out, *character);
     i += semicolon + 1;
   }
   out.append(html.substr(std::min(i, html.size())));

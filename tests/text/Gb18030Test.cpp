@@ -14,19 +14,9 @@ namespace quorvane::text {
 namespace {
 
 std::string Utf8(uint32_t c) {
-  std::string o;
-  if (c < 0x80) {
-    o += static_cast<char>(c);
-  } else if (c < 0x800) {
-    o += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-  } else if (c < 0x10000) {
-    o += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-          static_cast<char>(0x80 | (c & 0x3F))};
-  } else {
-    o += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
-          static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
-  }
-  return o;
+  std::string utf8;
+  AppendUtf8(utf8, c);
+  return utf8;
 }
 
 // glibc's converter driven as the program drove it: a failure at a place is answered by onError.
