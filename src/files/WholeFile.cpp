@@ -205,11 +205,11 @@ long long FileSize(const text::Text& path) {
   return error ? 0x7fffffff : static_cast<long long>(size);
 }
 
-bool ReadWholeFile(const fs::path& native, std::string& buffer, std::uintmax_t limit) {
+ReadOutcome ReadFile(const fs::path& native, std::string& buffer, std::uintmax_t limit) {
   // Cleared only when nothing is read: clearing first would make every page zero the whole buffer again.
-  const auto nothing = [&buffer] {
+  const auto nothing = [&buffer](ReadOutcome outcome = ReadOutcome::kNoFile) {
     buffer.clear();
-    return false;
+    return outcome;
   };
   // Only a regular file is a page: a folder in its place reports a size it does not hold, and a pipe or
   // a device would never end. One open, and the type and size asked of what was opened: nothing can be
@@ -220,10 +220,13 @@ bool ReadWholeFile(const fs::path& native, std::string& buffer, std::uintmax_t l
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return nothing();
   LARGE_INTEGER size{};
-  if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileSizeEx(file, &size) || size.QuadPart < 0 ||
-      static_cast<std::uintmax_t>(size.QuadPart) > limit) {
+  if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileSizeEx(file, &size) || size.QuadPart < 0) {
     ::CloseHandle(file);
     return nothing();
+  }
+  if (static_cast<std::uintmax_t>(size.QuadPart) > limit) {
+    ::CloseHandle(file);
+    return nothing(ReadOutcome::kTooLarge);
   }
   const std::uintmax_t expected = static_cast<std::uintmax_t>(size.QuadPart);
 #else
@@ -231,10 +234,13 @@ bool ReadWholeFile(const fs::path& native, std::string& buffer, std::uintmax_t l
   const int file = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (file < 0) return nothing();
   struct stat status {};
-  if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode) ||
-      static_cast<std::uintmax_t>(status.st_size) > limit) {
+  if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
     ::close(file);
     return nothing();
+  }
+  if (static_cast<std::uintmax_t>(status.st_size) > limit) {
+    ::close(file);
+    return nothing(ReadOutcome::kTooLarge);
   }
   const std::uintmax_t expected = static_cast<std::uintmax_t>(status.st_size);
 #endif
@@ -249,7 +255,7 @@ bool ReadWholeFile(const fs::path& native, std::string& buffer, std::uintmax_t l
 #else
     ::close(file);
 #endif
-    return nothing();
+    return nothing(ReadOutcome::kTooLarge);
   }
   size_t got = 0;
   bool failed = false;
@@ -273,7 +279,11 @@ bool ReadWholeFile(const fs::path& native, std::string& buffer, std::uintmax_t l
   ::close(file);
 #endif
   buffer.resize(got);
-  return !failed;
+  return failed ? ReadOutcome::kFailed : ReadOutcome::kRead;
+}
+
+bool ReadWholeFile(const fs::path& native, std::string& buffer, std::uintmax_t limit) {
+  return ReadFile(native, buffer, limit) == ReadOutcome::kRead;
 }
 
 bool ReadWholeFile(const text::Text& path, std::string& buffer, std::uintmax_t limit) {

@@ -28,6 +28,13 @@ std::filesystem::path TemporaryName(const std::filesystem::path& target, unsigne
 // -1 when nothing is there.
 long long FileSize(const text::Text& path);
 
+// What a read of a whole file found: the file read; no regular file there (nothing, a folder, a pipe, a
+// device); a file larger than the limit or than the memory can hold; a read that failed part-way (buffer
+// then holds what was read).
+enum class ReadOutcome { kRead, kNoFile, kTooLarge, kFailed };
+ReadOutcome ReadFile(const std::filesystem::path& native, std::string& buffer,
+                     std::uintmax_t limit = std::numeric_limits<std::uintmax_t>::max());
+
 // The whole content of a regular file into buffer (reused to spare allocations). False when it is not a
 // regular file, is larger than limit, cannot be opened, or a read fails (buffer then holds what was read).
 // A pipe or a device is never opened for reading, so nothing here can wait for a writer.

@@ -108,7 +108,11 @@ void TableRun::Finish(const Text& line, const Text& note) {
 }
 
 Text ItemLine(std::string_view leadUtf8, const Record& fields) {
-  return Gbk(leadUtf8) + TextOf(fields, kSerial) + Gbk("，目录名：") + TextOf(fields, kItemId);
+  return ItemLine(leadUtf8, TextOf(fields, kSerial), TextOf(fields, kItemId));
+}
+
+Text ItemLine(std::string_view leadUtf8, const Text& serial, const Text& id) {
+  return Gbk(leadUtf8) + serial + Gbk("，目录名：") + id;
 }
 
 }  // namespace quorvane::index

@@ -81,5 +81,6 @@ class TableRun {
 
 // "<lead>" + serial + "，目录名：" + id: the progress line of one item.
 Text ItemLine(std::string_view leadUtf8, const Record& fields);
+Text ItemLine(std::string_view leadUtf8, const Text& serial, const Text& id);
 
 }  // namespace quorvane::index

@@ -63,29 +63,33 @@ void DownloadPages(index::Workspace& workspace, const FetchOptions& options) {
   long long stored = 0;
   long long failed = 0;
   const FetchOptions paced = PacedForWorkshop(workspace, options);
-  // Counted first, so that the progress line can say how long the pacing will make the run.
-  long long toFetch = 0;
+  // The records still without a page, taken in one pass before the first request, so that the progress line
+  // can say how long the pacing will make the run; the others count as done at once.
+  struct Item {
+    Text serial;
+    Text id;
+  };
+  std::vector<Item> toFetch;
   for (long long r = 1; r <= count; ++r) {
     const std::optional<index::Record> fields = run.table().ReadRecord(r);
-    if (fields && NeedsPage(run, *fields)) ++toFetch;
+    if (fields && NeedsPage(run, *fields)) {
+      toFetch.push_back({index::TextOf(*fields, index::kSerial), index::TextOf(*fields, index::kItemId)});
+    } else {
+      progress.Done();
+    }
   }
 
-  long long r = 0;
-  long long asked = 0;
+  size_t next = 0;
   FetchPool pool(workspace.events, paced);
   pool.Run([&]() -> std::optional<FetchPool::Job> {
-    while (++r <= count) {
-      const std::optional<index::Record> fields = run.table().ReadRecord(r);
-      if (!fields || !NeedsPage(run, *fields)) {
-        progress.Done();
-        continue;
-      }
-      const Text id = index::TextOf(*fields, index::kItemId);
+    if (next < toFetch.size()) {
+      const Item& item = toFetch[next++];
+      const Text& id = item.id;
       const Text path = run.PageFile(id);
       // Read at each item: a prefix edited during the run applies from the next item on.
       const Text address = workspace.PagePrefix() + AddressPart(id);
-      const long long left = std::max(1LL, toFetch - asked++);
-      progress.Item(index::ItemLine("正在下载网页文档，序号：", *fields) +
+      const long long left = static_cast<long long>(toFetch.size()) - static_cast<long long>(next) + 1;
+      progress.Item(index::ItemLine("正在下载网页文档，序号：", item.serial, id) +
                     TimeLeftNote(left, paced.pacing.intervalMs));
       return FetchPool::Job{address, [&, path](HttpResult&& result) {
                               // Only a 200 answer with a body is the item's page: a refusal or an error page
