@@ -215,7 +215,7 @@ TEST_F(CopyModsTest, AReadOnlyFileIsReportedAndKeptAndALinkKeepsPointingWhereItD
   EXPECT_EQ(root.ReadFile("elsewhere/kept.txt"), "new");
   std::set<std::string> left;
   for (const auto& entry : fs::directory_iterator(root.path() / "dest/111"))
-    left.insert(entry.path().filename());
+    left.insert(entry.path().filename().string());
   EXPECT_EQ(left, (std::set<std::string>{"locked.txt", "linked.txt"}));
 }
 

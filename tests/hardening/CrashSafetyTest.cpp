@@ -1,6 +1,9 @@
 // The four retrieval steps killed with SIGKILL at moments tied to their work, again and again on one
 // workspace: the table stays sound, every file is whole or absent, and an uninterrupted run then ends where a
 // run that was never interrupted ends.
+// The kills need fork() and SIGKILL; on Windows the same guarantees rest on the same SQLite journal and on
+// the whole-or-nothing replace, whose Windows form the files tests cover.
+#ifndef _WIN32
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -248,3 +251,5 @@ TEST_F(CrashSafetyTest, KilledAnywhereTwentyTimesThenRerunEndsAsAnUninterruptedR
 
 }  // namespace
 }  // namespace quorvane::hardening
+
+#endif  // _WIN32

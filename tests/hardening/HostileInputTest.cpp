@@ -2,7 +2,9 @@
 // hang, and nothing already stored is lost.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include "HardeningFixture.h"
 #include "LoopbackServer.h"
@@ -30,12 +32,17 @@ class HostileInputTest : public HardeningTest {
   }
 };
 
-// A folder or a pipe where the page should be is no page: passed over, not counted, still pending, and
+// A folder or a pipe (on Windows, which has no named pipes in folders, a second folder) where the page
+// should be is no page: passed over, not counted, still pending, and
 // neither read for ever nor taken for a file of the size a folder reports.
 TEST_F(HostileInputTest, APageThatIsNoRegularFileIsPassedOver) {
   AddMods({"1", "2", "3"});
   fs::create_directory(PagePath("1"));
+#ifdef _WIN32
+  fs::create_directory(PagePath("2"));
+#else
   ASSERT_EQ(mkfifo(PagePath("2").c_str(), 0600), 0);
+#endif
   WritePage("3", WorkshopPage("Three", "Cleo", "Words", "http://127.0.0.1:9/ugc/3/"));
 
   workshop::ExtractModInfo(workspace);

@@ -2,8 +2,12 @@
 // two instances of the program on one table.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <thread>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <random>
 #include <set>
@@ -308,7 +312,8 @@ TEST_F(TableFaultsTest, AnotherIndexRenamedOverTheTableMidRunTakesNoneOfItsWrite
   EXPECT_EQ(Field(4, index::kAuthor), "");
 }
 
-// Two instances of the program appending to one table at the same moment, each in its own process.
+// Two instances of the program appending to one table at the same moment, each in its own process (on
+// Windows, where SQLite's locks belong to each connection, not to the process, two threads serve).
 TEST_F(TableFaultsTest, TwoInstancesIndexingAtOnceKeepTheTableSoundAndNumbered) {
   for (int i = 0; i < 300; ++i) workshop.MakeDir(std::to_string(10'000 + i));
   auto appendAll = [&] {
@@ -320,6 +325,11 @@ TEST_F(TableFaultsTest, TwoInstancesIndexingAtOnceKeepTheTableSoundAndNumbered) 
     index::AppendIndex(instance);
     return ownWindow.logEntries;
   };
+#ifdef _WIN32
+  std::thread other(appendAll);
+  const auto log = appendAll();
+  other.join();
+#else
   const pid_t other = fork();
   if (other == 0) {
     appendAll();
@@ -329,6 +339,7 @@ TEST_F(TableFaultsTest, TwoInstancesIndexingAtOnceKeepTheTableSoundAndNumbered) 
   int status = 0;
   waitpid(other, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+#endif
 
   EXPECT_EQ(IntegrityCheck(TablePath()), "ok");
   const auto records = AllFields(workspace.TablePath());

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 
 #include <csignal>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "EmptyIndexFile.h"
+#include "FullDisk.h"
 #include "TempDir.h"
 #include "text/Encoding.h"
 #include "text/Text.h"
@@ -294,11 +297,20 @@ TEST_F(ModIndexTest, AFileDeletedWhileOpenTakesNoMoreWrites) {
   EXPECT_FALSE(dir.Exists("CSLmod.edb"));
 }
 
-// A full disk, as the process's file size limit: the write that does not fit fails and what was
-// written before it stays.
+// A full disk, as the process's file size limit (on Windows, which has no such limit, as the disk double
+// SQLite writes through): the write that does not fit fails and what was written before it stays.
 TEST_F(ModIndexTest, AWriteThatDoesNotFitFailsAndKeepsWhatWasStored) {
   AddRecords(1);
   ASSERT_TRUE(table.WriteField(kName, Text("kept")));
+#ifdef _WIN32
+  table.CloseAll();
+  testing::FullDisk::Install();
+  ASSERT_EQ(table.Open(path()), OpenResult::kOpened);
+  testing::FullDisk::SetFull(true);
+  const bool written = table.WriteField(kFirstDescription, Text(4 << 20, 'x'));
+  const bool added = table.AddRecord(2, Text(4 << 20, 'y'));
+  testing::FullDisk::SetFull(false);
+#else
   std::uintmax_t largest = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
     largest = std::max(largest, entry.file_size());
@@ -313,6 +325,7 @@ TEST_F(ModIndexTest, AWriteThatDoesNotFitFailsAndKeepsWhatWasStored) {
   const bool added = table.AddRecord(2, Text(4 << 20, 'y'));
   setrlimit(RLIMIT_FSIZE, &before);
   std::signal(SIGXFSZ, previousHandler);
+#endif
 
   EXPECT_FALSE(written);
   EXPECT_FALSE(added);

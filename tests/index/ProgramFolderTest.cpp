@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Environment.h"
 #include "TempDir.h"
 #include "index/Workspace.h"
 #include "text/Encoding.h"
@@ -138,15 +139,12 @@ TEST(SettingsFile, HoldsTheFolderThePrefixAndTheKeysInGbkAndIsNeverWrittenOver) 
 // What the build writes on Linux: Steam's own file under the home folder, else the usual place.
 TEST(SteamAppsFolders, AreReadUnderTheHomeFolder) {
   testing::TempDir home;
-  const char* saved = std::getenv("HOME");
-  const std::string previousHome = saved ? saved : "";
-  setenv("HOME", home.path().c_str(), 1);
+  const testing::ScopedEnvironment homeVariable("HOME", home.path().string());
   const auto before = FindWorkshopFolder(SteamAppsFolders());
   const fs::path usual = UsualWorkshopFolder();
   home.WriteFile(".local/share/Steam/steamapps/libraryfolders.vdf",
                  "\"libraryfolders\" { \"0\" { \"path\" \"/srv/lib\" \"apps\" { \"255710\" \"9\" } } }");
   const auto after = FindWorkshopFolder(SteamAppsFolders());
-  setenv("HOME", previousHome.c_str(), 1);
 
   EXPECT_EQ(before, std::nullopt);
   EXPECT_EQ(usual, home.path() / ".local/share/Steam/steamapps/workshop/content/255710");

@@ -6,10 +6,12 @@
 #include <cctype>
 #include <chrono>
 
+#ifndef _WIN32
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 namespace quorvane::testing {
 namespace {
@@ -209,16 +211,25 @@ int LoopbackServer::MostAtOnce() const {
 }
 
 std::string LoopbackServer::ClosedPortUrl(const std::string& target) {
-  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  // httplib.h brings the socket headers of each system (and starts Winsock on Windows).
+  const auto probe = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = 0;
+#ifdef _WIN32
+  int length = sizeof address;
+#else
   socklen_t length = sizeof address;
+#endif
   ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
   ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
   const int port = ntohs(address.sin_port);
+#ifdef _WIN32
+  ::closesocket(probe);
+#else
   ::close(probe);
+#endif
   return "http://127.0.0.1:" + std::to_string(port) + target;
 }
 

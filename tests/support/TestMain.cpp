@@ -3,8 +3,10 @@
 
 #include <cstdlib>
 
+#include "Environment.h"
+
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  if (!std::getenv("QT_QPA_PLATFORM")) quorvane::testing::SetEnvironment("QT_QPA_PLATFORM", "offscreen");
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <numeric>
 
+#include "Environment.h"
 #include "LoopbackServer.h"
 #include "SimulatedSteam.h"
 #include "WorkshopFixture.h"
@@ -159,17 +160,12 @@ TEST_F(PageDownloadTest, TheEditedPrefixIsUsedAndTheDefaultOnlyWhenTheBoxIsEmpty
   server.Answer("/mirror/401", LoopbackAnswer::Ok("from the mirror"));
   // The default prefix names a host on the internet: a proxy on the loopback server stands in for it.
   window.onPendingEvents = [&] { window.SetText(Control::PagePrefixBox, ""); };
-  const char* before = std::getenv("http_proxy");
-  const std::string proxyBefore = before ? before : "";
-  setenv("http_proxy", server.Url("").c_str(), 1);
   server.AnswerOthers(LoopbackAnswer::Ok("through the proxy"));
   options.parallel = 1;
 
-  DownloadPages(workspace, options);
-  if (before) {
-    setenv("http_proxy", proxyBefore.c_str(), 1);
-  } else {
-    unsetenv("http_proxy");
+  {
+    const testing::ScopedEnvironment proxy("http_proxy", server.Url(""));
+    DownloadPages(workspace, options);
   }
 
   EXPECT_EQ(workshop.ReadFile(PageOf("401")), "from the mirror");
