@@ -308,11 +308,19 @@ std::filesystem::path ToNativePath(std::string_view gbk) {
   // Past MAX_PATH (a deep mod folder), the Win32 file calls take a full path only in its \\?\ form, which
   // must be normal and hold backslashes alone.
   constexpr size_t kLongestPlainPath = 247;
-  std::wstring wide = path.native();
-  if (wide.size() > kLongestPlainPath && path.is_absolute() && !wide.starts_with(L"\\\\?\\")) {
-    wide = path.lexically_normal().make_preferred().native();
-    return std::filesystem::path(wide.starts_with(L"\\\\") ? L"\\\\?\\UNC\\" + wide.substr(2)
-                                                           : L"\\\\?\\" + wide);
+  const std::wstring& wide = path.native();
+  const auto separator = [&](size_t i) { return i < wide.size() && (wide[i] == L'\\' || wide[i] == L'/'); };
+  // libstdc++ does not take \\server\share for a root, so both full forms are told apart here.
+  const bool unc = separator(0) && separator(1) && !wide.starts_with(L"\\\\?\\");
+  const wchar_t letter = wide.empty() ? L'\0' : static_cast<wchar_t>(wide[0] | 0x20);
+  const bool drive = letter >= L'a' && letter <= L'z' && wide.size() > 2 && wide[1] == L':' && separator(2);
+  if (wide.size() > kLongestPlainPath && (unc || drive)) {
+    if (unc) {
+      return std::filesystem::path(
+          L"\\\\?\\UNC\\" +
+          std::filesystem::path(wide.substr(2)).lexically_normal().make_preferred().native());
+    }
+    return std::filesystem::path(L"\\\\?\\" + path.lexically_normal().make_preferred().native());
   }
 #endif
   return path;

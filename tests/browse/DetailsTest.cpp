@@ -169,12 +169,15 @@ TEST_F(DetailsTest, UnreadableTableShowsWhatItCanAndClearsTheDescription) {
 TEST_F(DetailsTest, PreviewPathThatIsNoFileHidesTheLabelAndShowsNothing) {
   MakeMods(2);
   dir.MakeDir("ws/101/101.jpg");
-#ifndef _WIN32
+#ifdef _WIN32
+  const std::vector<int> records = {1};  // Windows keeps no pipes in folders
+#else
   // A pipe would block a plain read forever.
   dir.MakeDir("ws/102");
   ASSERT_EQ(mkfifo((dir.path() / "ws/102/102.jpg").c_str(), 0600), 0);
+  const std::vector<int> records = {1, 2};
 #endif
-  for (int record : {1, 2}) {
+  for (int record : records) {
     SCOPED_TRACE(record);
     window.picture = "previous";
     ShowModDetails(workspace, std::to_string(record), IdOf(record));

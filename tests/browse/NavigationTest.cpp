@@ -1,6 +1,7 @@
 #include "browse/Navigation.h"
 
 #include "BrowseFixture.h"
+#include "Platform.h"
 #include "browse/Details.h"
 
 namespace quorvane::testing {
@@ -71,7 +72,8 @@ TEST_F(NavigationTest, DoubleClickOnTheListOpensTheFolderOfTheLowestSelectedRow)
   OpenModFolder(workspace);
 
   const Text ws = WorkshopFolder();
-  EXPECT_EQ(window.openedFolders, (std::vector<Text>{ws + "/", ws + "/103", text::Gbk("/其他/ws/103")}));
+  EXPECT_EQ(window.openedFolders, (std::vector<Text>{ws + Native("/"), ws + Native("/103"),
+                                                     text::Gbk("/其他/ws") + Native("/103")}));
 }
 
 // The right-click menu's items act on the row it was opened at, whatever is selected; without a row, on
@@ -91,7 +93,7 @@ TEST_F(NavigationTest, TheMenuItemsActOnTheRowTheMenuWasOpenedAt) {
   EXPECT_EQ(window.openedAddresses,
             (std::vector<Text>{"https://steamcommunity.com/sharedfiles/filedetails/?id=105",
                                std::string(index::kDefaultPagePrefix) + "101"}));
-  EXPECT_EQ(window.openedFolders, (std::vector<Text>{WorkshopFolder() + "/105"}));
+  EXPECT_EQ(window.openedFolders, (std::vector<Text>{WorkshopFolder() + Native("/105")}));
   EXPECT_EQ(window.clipboardWrites, (std::vector<Text>{"105"}));
 }
 

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include "FakeModList.h"
 #include "FakeWindow.h"
+#include "Platform.h"
 #include "TempDir.h"
 #include "copy/CopyMods.h"
 #include "text/Encoding.h"
@@ -17,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::FakeModList;
 using testing::FakeWindow;
+using testing::Native;
 using testing::TempDir;
 using text::Gbk;
 using text::JoinPath;
@@ -49,7 +53,9 @@ class CopyModsTest : public ::testing::Test {
   std::set<std::string> DestinationTree() const {
     std::set<std::string> tree;
     for (const auto& entry : fs::recursive_directory_iterator(root.path() / "dest")) {
-      const std::string relative = fs::relative(entry.path(), root.path() / "dest").generic_string();
+      // Names that are no Unicode stay readable (their bad parts as U+FFFD) and separators are '/'.
+      std::string relative = text::NativeToUtf8(fs::relative(entry.path(), root.path() / "dest"));
+      std::replace(relative.begin(), relative.end(), '\\', '/');
       tree.insert(entry.is_directory() ? relative + "/" : relative);
     }
     return tree;
@@ -113,9 +119,11 @@ TEST_F(CopyModsTest, CreatesTheFoldersBreadthFirstEmptyOnesToo) {
   const std::vector<Text> created = ProgressLinesAfter(Gbk("正在创建文件夹："));
   ASSERT_EQ(created.size(), 6u);
   EXPECT_EQ(created[0], "111");
-  EXPECT_EQ(std::set<Text>(created.begin() + 1, created.begin() + 3), (std::set<Text>{"111/a", "111/x"}));
-  EXPECT_EQ(std::set<Text>(created.begin() + 3, created.begin() + 5), (std::set<Text>{"111/a/b", "111/x/y"}));
-  EXPECT_EQ(created[5], "111/a/b/c");
+  EXPECT_EQ(std::set<Text>(created.begin() + 1, created.begin() + 3),
+            (std::set<Text>{Native("111/a"), Native("111/x")}));
+  EXPECT_EQ(std::set<Text>(created.begin() + 3, created.begin() + 5),
+            (std::set<Text>{Native("111/a/b"), Native("111/x/y")}));
+  EXPECT_EQ(created[5], Native("111/a/b/c"));
   EXPECT_EQ(ProgressLinesAfter(Gbk("正在复制文件：")), std::vector<Text>{"file.txt"});
   EXPECT_EQ(root.ReadFile("dest/111/a/b/c/file.txt"), "in c");
   EXPECT_TRUE(fs::is_directory(root.path() / "dest/111/x/y"));
@@ -130,14 +138,14 @@ TEST_F(CopyModsTest, ADestinationEndingInASeparatorGetsNoSecondOneInFilePaths) {
   root.WriteFile("dest/111/sub", "a file where the folder goes");
   CheckMod(1, "111");
 
-  Copy(destination + "/");
+  Copy(destination + Native("/"));
 
   EXPECT_EQ(window.questions.at(0),
-            Gbk("已选择1个MOD，复制到") + destination + Gbk("/下，将覆盖原有文件，是否继续？"));
+            Gbk("已选择1个MOD，复制到") + destination + Native("/") + Gbk("下，将覆盖原有文件，是否继续？"));
   EXPECT_EQ(root.ReadFile("dest/111/top.txt"), "t");
   EXPECT_EQ(window.logEntries.back(), kDone + Gbk("\r\n复制失败2项：\r\n无法创建文件夹：") + destination +
-                                          "//111/sub" + Gbk("\r\n无法复制文件：") + destination +
-                                          "/111/sub/f.txt");
+                                          Native("//111/sub") + Gbk("\r\n无法复制文件：") + destination +
+                                          Native("/111/sub/f.txt"));
 }
 
 // The relative path is what lies below the Workshop folder; a folder path that repeats the Workshop
@@ -154,6 +162,7 @@ TEST_F(CopyModsTest, AFolderNameRepeatingTheWorkshopPathIsKept) {
 }
 
 TEST_F(CopyModsTest, ALinkBackUpTheTreeIsNotWalkedAgain) {
+  QUORVANE_SKIP_WITHOUT_LINKS(root.path());
   root.WriteFile("ws/111/a/b/f.txt", "f");
   fs::create_directory_symlink(root.path() / "ws/111/a", root.path() / "ws/111/a/b/loop");
   CheckMod(1, "111");
@@ -162,11 +171,12 @@ TEST_F(CopyModsTest, ALinkBackUpTheTreeIsNotWalkedAgain) {
 
   EXPECT_EQ(DestinationTree(), (std::set<std::string>{"111/", "111/a/", "111/a/b/", "111/a/b/f.txt"}));
   EXPECT_EQ(window.logEntries.back(), kDone + Gbk("\r\n复制失败1项：\r\n链接指回它所在的文件夹，未复制：") +
-                                          JoinPath(workshop, "111/a/b/loop"));
+                                          JoinPath(workshop, Native("111/a/b/loop")));
 }
 
 // Whichever the file system lists first, the link or the folder it names, both arrive whole.
 TEST_F(CopyModsTest, AFolderReachedThroughALinkToAnotherFolderIsCopiedAndSoIsThatFolder) {
+  QUORVANE_SKIP_WITHOUT_LINKS(root.path());
   root.WriteFile("ws/111/real/f.txt", "f");
   fs::create_directory_symlink(root.path() / "ws/111/real", root.path() / "ws/111/link");
   fs::create_directory_symlink(root.path() / "ws/111/real", root.path() / "ws/111/zlink");
@@ -180,20 +190,31 @@ TEST_F(CopyModsTest, AFolderReachedThroughALinkToAnotherFolderIsCopiedAndSoIsTha
 }
 
 TEST_F(CopyModsTest, NamesAreCopiedByteForByteWhateverTheirLengthOrBytes) {
-  const std::string longName(250, 'n');     // with a longer temporary name it could never be copied
-  const std::string oddFolder = "sub\xFF";  // not UTF-8
-  const std::string oddFile = "f\xFE.txt";
+  const std::string longName(250, 'n');  // with a longer temporary name it could never be copied
+#ifdef _WIN32
+  // Windows names are UTF-16: what is no Unicode there is a surrogate without its pair.
+  const fs::path oddFolder = std::wstring(L"sub") + wchar_t(0xD800);
+  const fs::path oddFile = std::wstring(L"f") + wchar_t(0xDC00) + L".txt";
+#else
+  const fs::path oddFolder = std::string("sub\xFF");  // not UTF-8
+  const fs::path oddFile = std::string("f\xFE.txt");
+#endif
   root.WriteFile("ws/111/" + longName, "long");
-  fs::create_directories(root.path() / "ws/111" / fs::path(oddFolder));
-  std::ofstream(root.path() / "ws/111" / fs::path(oddFolder) / fs::path(oddFile)) << "odd";
+  std::error_code error;
+  fs::create_directories(root.path() / "ws/111" / oddFolder, error);
+  if (error) GTEST_SKIP() << "this file system takes no such name (wine keeps names in UTF-8)";
+  std::ofstream(root.path() / "ws/111" / oddFolder / oddFile) << "odd";
   CheckMod(1, "111");
 
   Copy(destination);
 
   EXPECT_EQ(root.ReadFile("dest/111/" + longName), "long");
-  EXPECT_EQ(root.ReadFile("dest/111/" + oddFolder + "/" + oddFile), "odd");
-  EXPECT_EQ(DestinationTree(), (std::set<std::string>{"111/", "111/" + longName, "111/" + oddFolder + "/",
-                                                      "111/" + oddFolder + "/" + oddFile}));
+  EXPECT_TRUE(fs::is_regular_file(root.path() / "dest/111" / oddFolder / oddFile));
+  std::ifstream copied(root.path() / "dest/111" / oddFolder / oddFile);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "odd");
+  const std::string folder = text::NativeToUtf8(oddFolder);
+  EXPECT_EQ(DestinationTree(), (std::set<std::string>{"111/", "111/" + longName, "111/" + folder + "/",
+                                                      "111/" + folder + "/" + text::NativeToUtf8(oddFile)}));
   EXPECT_EQ(window.logEntries.back(), kDone);
 }
 
@@ -203,20 +224,26 @@ TEST_F(CopyModsTest, AReadOnlyFileIsReportedAndKeptAndALinkKeepsPointingWhereItD
   root.WriteFile("dest/111/locked.txt", "old");
   fs::permissions(root.path() / "dest/111/locked.txt", fs::perms::owner_read | fs::perms::group_read);
   root.WriteFile("elsewhere/kept.txt", "old");
-  fs::create_symlink(root.path() / "elsewhere/kept.txt", root.path() / "dest/111/linked.txt");
+  // Where no link can be made (Windows without the right to, wine), the read-only file alone is shown.
+  const bool links = testing::CanMakeLinks(root.path());
+  if (links) fs::create_symlink(root.path() / "elsewhere/kept.txt", root.path() / "dest/111/linked.txt");
   CheckMod(1, "111");
 
   Copy(destination);
 
   EXPECT_EQ(root.ReadFile("dest/111/locked.txt"), "old");
-  EXPECT_EQ(window.logEntries.back(),
-            kDone + Gbk("\r\n复制失败1项：\r\n无法复制文件：") + JoinPath(destination, "111/locked.txt"));
-  EXPECT_TRUE(fs::is_symlink(root.path() / "dest/111/linked.txt"));
-  EXPECT_EQ(root.ReadFile("elsewhere/kept.txt"), "new");
+  EXPECT_EQ(window.logEntries.back(), kDone + Gbk("\r\n复制失败1项：\r\n无法复制文件：") +
+                                          JoinPath(destination, Native("111/locked.txt")));
   std::set<std::string> left;
   for (const auto& entry : fs::directory_iterator(root.path() / "dest/111"))
     left.insert(entry.path().filename().string());
   EXPECT_EQ(left, (std::set<std::string>{"locked.txt", "linked.txt"}));
+  if (links) {
+    EXPECT_TRUE(fs::is_symlink(root.path() / "dest/111/linked.txt"));
+    EXPECT_EQ(root.ReadFile("elsewhere/kept.txt"), "new");
+  } else {
+    EXPECT_EQ(root.ReadFile("dest/111/linked.txt"), "new");
+  }
 }
 
 // Names like a temporary file's belong to the user: every file of the mod arrives, and a file at the
@@ -258,9 +285,14 @@ TEST_F(CopyModsTest, CopyingTheSameModsAgainReplacesWhatTheFirstCopyMade) {
 
   EXPECT_EQ(root.ReadFile("dest/111/ro.txt"), "second");
   EXPECT_EQ(window.logEntries.back(), kDone);
-  // Its permissions but the owner's right to write, which a later copy needs.
+  // Its permissions but the owner's right to write, which a later copy needs (on Windows, whose one
+  // read-only flag is for everyone, the copy is writable).
+#ifdef _WIN32
+  EXPECT_EQ(fs::status(root.path() / "dest/111/ro.txt").permissions(), fs::perms(0666));
+#else
   EXPECT_EQ(fs::status(root.path() / "dest/111/ro.txt").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
 }
 
 TEST_F(CopyModsTest, OverwritesFilesOfTheSameNameAndLeavesOthersAlone) {

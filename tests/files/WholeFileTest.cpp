@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "Platform.h"
 #include "TempDir.h"
 #include "text/Encoding.h"
 
@@ -26,6 +27,7 @@ std::set<std::string> Entries(const fs::path& folder) {
 // leaves them as they were and never writes through the link.
 TEST(WholeFileTest, AWriteLeavesFilesAndLinksNamedLikeTemporaryOnesAlone) {
   TempDir folder;
+  QUORVANE_SKIP_WITHOUT_LINKS(folder.path());
   folder.WriteFile("elsewhere.txt", "not to be overwritten");
   folder.WriteFile("page.info.txt.partial", "a user's file");
   fs::create_symlink(folder.path() / "elsewhere.txt", folder.path() / "other.info.txt.partial");
@@ -71,8 +73,13 @@ TEST(WholeFileTest, ACopyKeepsThePermissionsButTheOwnersRightToWrite) {
   ASSERT_TRUE(CopyWholeFile(folder.path() / "source", folder.path() / "copy"));
   ASSERT_TRUE(CopyWholeFile(folder.path() / "source", folder.path() / "copy"));
   EXPECT_EQ(folder.ReadFile("copy"), "bytes");
+#ifdef _WIN32
+  // Windows keeps one read-only flag for everyone: the copy is writable.
+  EXPECT_EQ(fs::status(folder.path() / "copy").permissions(), fs::perms(0666));
+#else
   EXPECT_EQ(fs::status(folder.path() / "copy").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+#endif
   EXPECT_FALSE(CopyWholeFile(folder.path() / "missing", folder.path() / "copy2"));
   EXPECT_EQ(Entries(folder.path()), (std::set<std::string>{"source", "copy"}));
 }

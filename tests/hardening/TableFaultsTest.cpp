@@ -44,7 +44,7 @@ void ReplaceFile(const fs::path& file, const std::string& bytes) {
   fs::rename(fresh, file);
 }
 
-std::string RandomBytes(size_t size) {
+[[maybe_unused]] std::string RandomBytes(size_t size) {  // not on Windows
   std::mt19937 random(11);
   std::string bytes(size, '\0');
   for (char& byte : bytes) byte = static_cast<char>(random());
@@ -180,6 +180,9 @@ TEST_F(TableFaultsTest, ATableAnotherProgramHoldsStopsTheRunAtTheFirstWrite) {
   ExpectListShowsTheTable();
 }
 
+// Windows lets no other program rename over, or remove, a file SQLite holds open: there the next three
+// cases cannot arise.
+#ifndef _WIN32
 // A table left open (as the details pane leaves it) and then replaced by random bytes or by a database of
 // another program: every operation refuses with its message and the file that is there now is untouched.
 TEST_F(TableFaultsTest, ATableReplacedMidSessionIsRefusedByEveryOperationAndLeftUntouched) {
@@ -210,6 +213,7 @@ TEST_F(TableFaultsTest, ATableReplacedMidSessionIsRefusedByEveryOperationAndLeft
     }
   }
 }
+#endif
 
 // Records not numbered 1..n (a damaged file, or one edited by hand) would send every walk through the
 // missing numbers up to the last one: the file is refused at once instead, untouched.
@@ -255,6 +259,7 @@ TEST_F(TableFaultsTest, ATableWithDamagedPagesIsRefusedByEveryOperationAndNeverW
   EXPECT_EQ(list.RowCount(), 0);
 }
 
+#ifndef _WIN32
 // The program folder removed while a step runs: the step stops at its first write that cannot land, says so
 // instead of its summary, and neither the table nor the folder comes back.
 TEST_F(TableFaultsTest, AProgramFolderRemovedMidRunStopsTheRunAtTheFailedWriteAndRecreatesNothing) {
@@ -281,7 +286,9 @@ TEST_F(TableFaultsTest, AProgramFolderRemovedMidRunStopsTheRunAtTheFailedWriteAn
   // The rows show what was cut, as far as the run got.
   EXPECT_EQ(list.CellText(0, index::kAuthor - 1), "Ann");
 }
+#endif
 
+#ifndef _WIN32
 // Another index renamed over the table mid-run takes none of the run's writes.
 TEST_F(TableFaultsTest, AnotherIndexRenamedOverTheTableMidRunTakesNoneOfItsWrites) {
   std::vector<Text> ids = {"800", "801", "802", "803"};
@@ -311,6 +318,7 @@ TEST_F(TableFaultsTest, AnotherIndexRenamedOverTheTableMidRunTakesNoneOfItsWrite
   EXPECT_EQ(IntegrityCheck(TablePath()), "ok");
   EXPECT_EQ(Field(4, index::kAuthor), "");
 }
+#endif
 
 // Two instances of the program appending to one table at the same moment, each in its own process (on
 // Windows, where SQLite's locks belong to each connection, not to the process, two threads serve).

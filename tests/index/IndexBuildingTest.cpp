@@ -12,6 +12,8 @@
 #include "EmptyIndexFile.h"
 #include "FakeModList.h"
 #include "FakeWindow.h"
+#include "FullDisk.h"
+#include "Platform.h"
 #include "TempDir.h"
 #include "TestWorld.h"
 #include "index/ItemFolders.h"
@@ -245,6 +247,7 @@ TEST_F(IndexBuildingTest, NoItemFolderGivesCountZero) {
 }
 
 TEST_F(IndexBuildingTest, EveryKindOfFolderIsAnItemAndNothingElseIs) {
+  QUORVANE_SKIP_WITHOUT_LINKS(workshop.path());
   TempDir elsewhere;
   elsewhere.MakeDir("target");
   elsewhere.WriteFile("file", "x");
@@ -264,10 +267,18 @@ TEST_F(IndexBuildingTest, EveryKindOfFolderIsAnItemAndNothingElseIs) {
 }
 
 TEST_F(IndexBuildingTest, FolderNamesThatCannotBeKeptExactlyArePassedOverWithALogLine) {
-  // Two names that are not UTF-8 and would read alike once their bad bytes were dropped.
+  // Two names that are not UTF-8 (on Windows, not UTF-16: a surrogate without its pair, which NTFS takes)
+  // and would read alike once their bad parts were dropped.
   workshop.MakeDir("100");
+#ifdef _WIN32
+  std::error_code error;
+  fs::create_directory(workshop.path() / fs::path(std::wstring(L"bad") + wchar_t(0xD800)), error);
+  if (error) GTEST_SKIP() << "this file system takes no such name (wine keeps names in UTF-8)";
+  fs::create_directory(workshop.path() / fs::path(std::wstring(L"bad") + wchar_t(0xDC00)));
+#else
   fs::create_directory(workshop.path() / fs::path(std::string("bad\xFF")));
   fs::create_directory(workshop.path() / fs::path(std::string("bad\xFE")));
+#endif
   workshop.MakeDir("200");
 
   for (const bool append : {false, true}) {
@@ -389,14 +400,27 @@ TEST_F(IndexBuildingTest, UnopenableTableChangesNothing) {
 TEST_F(IndexBuildingTest, FailedAddStopsWithTableAndListInStep) {
   for (const char* name : {"1", "2", "3"}) workshop.MakeDir(name);
   window.SetTicked(Control::ProgressCheck, true);
-  const fs::path file = text::ToNativePath(workspace.TablePath());
   int pauses = 0;
+#ifdef _WIN32
+  // Windows does not move a file another handle holds open: the disk fills up instead.
+  testing::FullDisk::Install();
+  window.onPump = [&](int ms) {
+    if (ms == 1 && ++pauses == 2) testing::FullDisk::SetFull(true);
+  };
+  BuildNewIndex(workspace);
+  testing::FullDisk::SetFull(false);
+  // The group the first folder was written in never reached the disk.
+  const std::vector<Record> landed;
+#else
+  const fs::path file = text::ToNativePath(workspace.TablePath());
   window.onPump = [&](int ms) {
     if (ms == 1 && ++pauses == 2) fs::rename(file, file.string() + ".moved");
   };
   BuildNewIndex(workspace);
   fs::rename(file.string() + ".moved", file);
-  EXPECT_EQ(Records(), Numbered({Listing(workshop.path())[0]}));
+  const std::vector<Record> landed = Numbered({Listing(workshop.path())[0]});
+#endif
+  EXPECT_EQ(Records(), landed);
   ExpectInStep();
   EXPECT_EQ(window.logEntries.back(), Gbk("\r\n\r\n写入索引表失败，已停止。"));
   ExpectFinished();

@@ -287,6 +287,8 @@ TEST_F(ModIndexTest, ASecondInstanceSeesWhatTheFirstWrote) {
   EXPECT_EQ(table.ReadText(kItemId), "id4");
 }
 
+// Windows refuses to delete a file SQLite holds open, so there the case cannot arise.
+#ifndef _WIN32
 TEST_F(ModIndexTest, AFileDeletedWhileOpenTakesNoMoreWrites) {
   AddRecords(1);
   std::filesystem::remove(dir.path() / "CSLmod.edb");
@@ -296,6 +298,7 @@ TEST_F(ModIndexTest, AFileDeletedWhileOpenTakesNoMoreWrites) {
   table.CloseAll();
   EXPECT_FALSE(dir.Exists("CSLmod.edb"));
 }
+#endif
 
 // A full disk, as the process's file size limit (on Windows, which has no such limit, as the disk double
 // SQLite writes through): the write that does not fit fails and what was written before it stays.

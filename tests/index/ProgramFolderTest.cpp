@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Environment.h"
+#include "Platform.h"
 #include "TempDir.h"
 #include "index/Workspace.h"
 #include "text/Encoding.h"

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "Environment.h"
+#include "Platform.h"
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) quorvane::testing::SetEnvironment("QT_QPA_PLATFORM", "offscreen");

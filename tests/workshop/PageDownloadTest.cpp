@@ -6,8 +6,8 @@
 #include <map>
 #include <numeric>
 
-#include "Environment.h"
 #include "LoopbackServer.h"
+#include "Platform.h"
 #include "SimulatedSteam.h"
 #include "WorkshopFixture.h"
 #include "window/Progress.h"

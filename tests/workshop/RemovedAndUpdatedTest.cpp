@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "Platform.h"
 #include "SimulatedSteam.h"
 #include "WorkshopFixture.h"
 
@@ -34,7 +35,7 @@ class RemovedAndUpdatedTest : public WorkshopTest {
   RemovedAndUpdatedTest() {
     window.SetText(Control::PagePrefixBox, steam.PagePrefix());
     window.SetText(Control::WorkshopFolderBox,
-                   text::JoinPath(workshop.text(), "steamapps/workshop/content/255710"));
+                   text::JoinPath(workshop.text(), testing::Native("steamapps/workshop/content/255710")));
     workspace.steam.webApi = steam.WebApi();
   }
   void MakeFolders(const std::vector<std::string>& ids) {
@@ -82,7 +83,8 @@ TEST_F(RemovedAndUpdatedTest, WithoutTheSubscriptionRecordOnlyWhatTheApiTellsIsC
 
   CheckRemovedAndUpdated(workspace);
 
-  const Text acf = text::JoinPath(workshop.text(), "steamapps/workshop/appworkshop_255710.acf");
+  const Text acf =
+      text::JoinPath(workshop.text(), testing::Native("steamapps/workshop/appworkshop_255710.acf"));
   EXPECT_THAT(window.logEntries,
               ElementsAre(Gbk("\r\n\r\n检查失效和更新完成"
                               "\r\n创意工坊上已不可用（已删除、隐藏或被封禁，已标记为失效）：1个，行号：2"

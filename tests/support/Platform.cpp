@@ -1,5 +1,6 @@
-#include "Environment.h"
+#include "Platform.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace quorvane::testing {
@@ -32,6 +33,28 @@ ScopedEnvironment::~ScopedEnvironment() {
   } else {
     UnsetEnvironment(name_);
   }
+}
+
+std::string Native(std::string_view slashed) {
+  std::string path(slashed);
+#ifdef _WIN32
+  std::replace(path.begin(), path.end(), '/', '\\');
+#endif
+  return path;
+}
+
+bool CanMakeLinks(const std::filesystem::path& folder) {
+#ifdef _WIN32
+  const std::filesystem::path probe = folder / "quorvane-link-probe";
+  std::error_code error;
+  std::filesystem::create_symlink(folder, probe, error);
+  if (error) return false;
+  std::filesystem::remove(probe, error);
+  return true;
+#else
+  (void)folder;
+  return true;
+#endif
 }
 
 }  // namespace quorvane::testing
