@@ -178,6 +178,18 @@ bool WriteWholeFile(const text::Text& path, std::string_view bytes) {
                       [bytes](NewFile& file) { return file.Write(bytes.data(), bytes.size()); });
 }
 
+bool UnwrittenFiles::Write(const text::Text& path, std::string_view bytes) {
+  if (WriteWholeFile(path, bytes)) return true;
+  if (count_++ == 0) first_ = path;
+  return false;
+}
+
+text::Text UnwrittenFiles::Note() const {
+  if (count_ == 0) return {};
+  return text::Gbk("\r\n无法写入文件") + text::Decimal(count_) +
+         text::Gbk("个（磁盘已满，或文件被其他程序占用），第一个：") + first_;
+}
+
 bool CopyWholeFile(const fs::path& source, const fs::path& target) {
   std::error_code error;
   const fs::perms perms = fs::status(source, error).permissions();

@@ -16,6 +16,21 @@ namespace quorvane::files {
 // failure.
 bool WriteWholeFile(const text::Text& path, std::string_view bytes);
 
+// The files a step could not write whole (a full disk, a missing folder, or on Windows a file another
+// program holds open): counted, and the first named in the step's log, so that the user can free it.
+class UnwrittenFiles {
+ public:
+  // WriteWholeFile, remembering a failure.
+  bool Write(const text::Text& path, std::string_view bytes);
+  long long Count() const { return count_; }
+  // "" when every write landed; else a line for the step's log.
+  text::Text Note() const;
+
+ private:
+  long long count_ = 0;
+  text::Text first_;
+};
+
 // Copies source's bytes to target the same way. The copy keeps source's permissions, except that its owner
 // may always write it: a later copy of the same file must be able to replace it.
 bool CopyWholeFile(const std::filesystem::path& source, const std::filesystem::path& target);

@@ -81,6 +81,7 @@ void DownloadPages(index::Workspace& workspace, const FetchOptions& options) {
 
   size_t next = 0;
   FetchPool pool(workspace.events, paced);
+  files::UnwrittenFiles unwritten;
   pool.Run([&]() -> std::optional<FetchPool::Job> {
     if (next < toFetch.size()) {
       const Item& item = toFetch[next++];
@@ -94,7 +95,7 @@ void DownloadPages(index::Workspace& workspace, const FetchOptions& options) {
       return FetchPool::Job{address, [&, path](HttpResult&& result) {
                               // Only a 200 answer with a body is the item's page: a refusal or an error page
                               // stored here would mark the mod invalid and never be fetched again.
-                              if (result.Storable() && files::WriteWholeFile(path, result.body)) {
+                              if (result.Storable() && unwritten.Write(path, result.body)) {
                                 ++stored;
                               } else {
                                 ++failed;
@@ -107,7 +108,7 @@ void DownloadPages(index::Workspace& workspace, const FetchOptions& options) {
 
   Text line = Gbk("下载网页文档完成，共下载文档") + text::Decimal(stored) + Gbk("个");
   if (failed > 0) line += Gbk("，失败") + text::Decimal(failed) + Gbk("个");
-  run.Finish(line, pool.RefusalNote());
+  run.Finish(line, pool.RefusalNote() + unwritten.Note());
 }
 
 }  // namespace quorvane::workshop

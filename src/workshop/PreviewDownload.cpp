@@ -60,6 +60,7 @@ void DownloadPreviews(index::Workspace& workspace, const FetchOptions& options) 
   long long firstDownloads = 0;
 
   FetchPool pool(workspace.events, PacedForWorkshop(workspace, options));
+  files::UnwrittenFiles unwritten;
   // The retry of an empty file: the second form, then, while the file is still empty, the bare address. The
   // two are the item's two requests of this run, so neither is asked again after a refusal, and a refused
   // second form is not followed by the bare address.
@@ -67,7 +68,7 @@ void DownloadPreviews(index::Workspace& workspace, const FetchOptions& options) 
     return FetchPool::Job{forms.second,
                           [&, bare = forms.bare, path](HttpResult&& second) {
                             const bool stored =
-                                !PictureOf(second).empty() && files::WriteWholeFile(path, second.body);
+                                !PictureOf(second).empty() && unwritten.Write(path, second.body);
                             if (stored || Refused(second)) {
                               progress.Done();
                               return;
@@ -75,7 +76,7 @@ void DownloadPreviews(index::Workspace& workspace, const FetchOptions& options) 
                             pool.Submit({bare,
                                          [&, path](HttpResult&& last) {
                                            if (!PictureOf(last).empty())
-                                             files::WriteWholeFile(path, last.body);
+                                             unwritten.Write(path, last.body);
                                            progress.Done();
                                          },
                                          0});
@@ -103,7 +104,7 @@ void DownloadPreviews(index::Workspace& workspace, const FetchOptions& options) 
           continue;
         }
         return FetchPool::Job{PreviewAddressForms(address).first, [&, path](HttpResult&& result) {
-                                if (!Refused(result)) files::WriteWholeFile(path, PictureOf(result));
+                                if (!Refused(result)) unwritten.Write(path, PictureOf(result));
                                 progress.Done();
                               }};
       }
@@ -114,7 +115,7 @@ void DownloadPreviews(index::Workspace& workspace, const FetchOptions& options) 
   });
 
   const Text line = Gbk("下载预览图完成，共下载预览图") + text::Decimal(firstDownloads) + Gbk("个");
-  run.Finish(line, pool.RefusalNote());
+  run.Finish(line, pool.RefusalNote() + unwritten.Note());
 }
 
 }  // namespace quorvane::workshop

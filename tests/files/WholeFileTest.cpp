@@ -3,6 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <share.h>
+#endif
+
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -82,6 +87,33 @@ TEST(WholeFileTest, ACopyKeepsThePermissionsButTheOwnersRightToWrite) {
 #endif
   EXPECT_FALSE(CopyWholeFile(folder.path() / "missing", folder.path() / "copy2"));
   EXPECT_EQ(Entries(folder.path()), (std::set<std::string>{"source", "copy"}));
+}
+
+// A file that cannot be written whole is counted and the first one named; nothing is left beside it. On
+// Windows, a file another program holds open without sharing it is one of them.
+TEST(WholeFileTest, FilesThatCannotBeWrittenAreCountedAndTheFirstNamed) {
+  TempDir folder;
+  UnwrittenFiles unwritten;
+  EXPECT_EQ(unwritten.Note(), "");
+  const text::Text missing = text::FromNativePath(folder.path() / "gone" / "1.info.txt");
+  EXPECT_FALSE(unwritten.Write(missing, "a"));
+  EXPECT_TRUE(unwritten.Write(text::FromNativePath(folder.path() / "2.info.txt"), "b"));
+  long long expected = 1;
+#ifdef _WIN32
+  folder.WriteFile("3.info.txt", "held");
+  FILE* held = _wfsopen((folder.path() / "3.info.txt").c_str(), L"rb", _SH_DENYRW);
+  ASSERT_NE(held, nullptr);
+  EXPECT_FALSE(unwritten.Write(text::FromNativePath(folder.path() / "3.info.txt"), "new"));
+  std::fclose(held);
+  EXPECT_EQ(folder.ReadFile("3.info.txt"), "held");
+  ++expected;
+#endif
+  EXPECT_EQ(unwritten.Count(), expected);
+  EXPECT_EQ(unwritten.Note(), text::Gbk("\r\n无法写入文件") + std::to_string(expected) +
+                                  text::Gbk("个（磁盘已满，或文件被其他程序占用），第一个：") + missing);
+  EXPECT_EQ(folder.ReadFile("2.info.txt"), "b");
+  for (const std::string& name : Entries(folder.path()))
+    EXPECT_THAT(name, ::testing::Not(::testing::HasSubstr("part")));
 }
 
 // A read is refused past its limit, and a folder or a missing file is no file.

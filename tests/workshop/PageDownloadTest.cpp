@@ -327,6 +327,22 @@ TEST_F(PageDownloadTest, APacedRunProvokesNoRefusalAndATooFastOneBacksOffUnblock
   EXPECT_THAT(window.logEntries.back(), ::testing::HasSubstr(Gbk("Steam一再拒绝请求（429或503）")));
 }
 
+// A page fetched but not written (here its folder is gone; on Windows also a file another program holds)
+// is counted as failed, and the log names it so that the user can free it; the others are written.
+TEST_F(PageDownloadTest, APageThatCannotBeWrittenIsCountedAndNamed) {
+  AddMods({{"301"}, {"302"}});
+  std::filesystem::remove_all(workshop.path() / "301");
+  server.AnswerOthers(LoopbackAnswer::Ok("a page"));
+
+  DownloadPages(workspace, options);
+
+  EXPECT_EQ(workshop.ReadFile(PageOf("302")), "a page");
+  EXPECT_EQ(window.logEntries.back(),
+            Gbk("\r\n\r\n下载网页文档完成，共下载文档1个，失败1个\r\n无法写入文件1个（磁盘已满，或文件被其他"
+                "程序占用），第一个：") +
+                text::JoinPath(workshop.text(), testing::Native("301/301.info.txt")));
+}
+
 // A 403 is Steam blocking this address: the run ends at once, the refusal is stored as no page, nothing more
 // is sent, and the next run fetches what is missing.
 TEST_F(PageDownloadTest, A403EndsTheRunAtOnceAndStoresNothing) {
