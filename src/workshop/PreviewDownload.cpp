@@ -75,8 +75,7 @@ void DownloadPreviews(index::Workspace& workspace, const FetchOptions& options) 
                             }
                             pool.Submit({bare,
                                          [&, path](HttpResult&& last) {
-                                           if (!PictureOf(last).empty())
-                                             unwritten.Write(path, last.body);
+                                           if (!PictureOf(last).empty()) unwritten.Write(path, last.body);
                                            progress.Done();
                                          },
                                          0});
