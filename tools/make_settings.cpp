@@ -1,5 +1,6 @@
-// Writes a first settings file beside the program: this machine's Workshop folder of the game and the
-// page prefix. An existing file is kept as it is: the user may have edited it.
+// Writes a first settings file beside the program: this machine's Workshop folder of the game (or the one
+// given, for a program folder made for another machine) and the page prefix. An existing file is kept as
+// it is: the user may have edited it.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -10,17 +11,23 @@
 
 int main(int argc, char** argv) {
   namespace index = quorvane::index;
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_settings <path of CSLinfo.txt>\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: make_settings <path of CSLinfo.txt> [<Workshop folder>]\n");
     return 2;
   }
   const std::filesystem::path path = std::filesystem::u8path(argv[1]);
   std::error_code error;
   if (std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found) return 0;
-  const std::filesystem::path folder =
-      index::FindWorkshopFolder(index::SteamAppsFolders()).value_or(index::UsualWorkshopFolder());
+  const quorvane::text::Text folder =
+      argc == 3 ? quorvane::text::Utf8ToGbk(argv[2])
+                : quorvane::text::FromNativePath(
+                      index::FindWorkshopFolder(index::SteamAppsFolders()).value_or(index::UsualWorkshopFolder()));
+  if (folder.empty()) {
+    std::fprintf(stderr, "make_settings: the Workshop folder is empty or not UTF-8\n");
+    return 2;
+  }
   std::string reason;
-  if (!index::WriteNewFile(path, index::SettingsText(quorvane::text::FromNativePath(folder)), &reason)) {
+  if (!index::WriteNewFile(path, index::SettingsText(folder), &reason)) {
     std::fprintf(stderr, "make_settings: %s\n", reason.c_str());
     return 1;
   }
