@@ -18,6 +18,7 @@
 #include "EmptyIndexFile.h"
 #include "FullDisk.h"
 #include "TempDir.h"
+#include "index/IndexFileCheck.h"
 #include "text/Encoding.h"
 #include "text/Text.h"
 
@@ -341,6 +342,33 @@ TEST_F(ModIndexTest, AWriteThatDoesNotFitFailsAndKeepsWhatWasStored) {
   EXPECT_EQ(reopened.ReadText(kName), "kept");
   EXPECT_EQ(reopened.ReadText(kAuthor), "after");
   EXPECT_EQ(reopened.ReadText(kFirstDescription), "");
+}
+
+// A program folder whose name is not ASCII: the log beside the table and the table's identity are found by
+// the wide name on Windows (a narrow name would go through the ANSI code page there).
+TEST(ModIndexInAFolderNamedInChinese, FindsItsLogAndTellsItsFileFromACopy) {
+  testing::TempDir dir;
+  const std::string utf8 = "\xE7\xA8\x8B\xE5\xBA\x8F \xE6\x96\x87\xE4\xBB\xB6";  // "程序 文件"
+  const std::filesystem::path folder =
+      dir.path() / std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+  std::filesystem::create_directory(folder);
+  const std::filesystem::path file = folder / "CSLmod.edb";
+  ASSERT_TRUE(CreateEmptyIndexFile(text::NativeToUtf8(file)));
+  ModIndex table;
+  ASSERT_EQ(table.Open(text::FromNativePath(file)), OpenResult::kOpened);
+  ASSERT_TRUE(table.AddRecord(1, "id1"));
+
+  EXPECT_EQ(LogPath(file), folder / "CSLmod.edb-wal");
+  EXPECT_TRUE(std::filesystem::exists(LogPath(file)));
+  std::filesystem::copy_file(file, folder / "copy.edb");
+  const auto identity = IdentityOfFile(file);
+  ASSERT_TRUE(identity.has_value());
+  EXPECT_EQ(IdentityOfFile(file), identity);
+  EXPECT_NE(IdentityOfFile(folder / "copy.edb"), identity);
+  table.CloseAll();
+  ModIndex reopened;
+  ASSERT_EQ(reopened.Open(text::FromNativePath(file)), OpenResult::kOpened);
+  EXPECT_EQ(reopened.RecordCount(), 1);
 }
 
 TEST(ModIndexWithoutTable, AnswersNothingAndDoesNothing) {

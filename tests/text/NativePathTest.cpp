@@ -20,6 +20,16 @@ TEST(NativePathTest, AFullPathLongerThanWindowsTakesGetsItsLongForm) {
   EXPECT_EQ(ToNativePath(folder + "c.txt").native(), ToNativePath(folder).native() + L"c.txt");
   EXPECT_EQ(ToNativePath(std::string(300, 'e')).native(), std::wstring(300, L'e'));  // relative: as it is
 }
+
+// NTFS takes names holding half a UTF-16 pair: such a half reads as U+FFFD, and nothing throws.
+TEST(NativePathTest, HalfAUtf16PairReadsAsAReplacementCharacter) {
+  EXPECT_EQ(NativeToUtf8(std::filesystem::path(std::wstring(L"bad") + wchar_t(0xD800))), "bad\xEF\xBF\xBD");
+  EXPECT_EQ(NativeToUtf8(std::filesystem::path(std::wstring{wchar_t(0xDC00), L'x'})), "\xEF\xBF\xBDx");
+  EXPECT_EQ(NativeToUtf8(std::filesystem::path(std::wstring{wchar_t(0xD83D), wchar_t(0xDE00)})),
+            "\xF0\x9F\x98\x80");
+  EXPECT_EQ(FromNativePath(std::filesystem::path(std::wstring(L"bad") + wchar_t(0xD800))).substr(0, 3),
+            "bad");
+}
 #else
 // Linux and macOS take paths of any length as they are.
 TEST(NativePathTest, APathIsItsUtf8Bytes) {
