@@ -309,17 +309,15 @@ std::filesystem::path ToNativePath(std::string_view gbk) {
   // must be normal and hold backslashes alone.
   constexpr size_t kLongestPlainPath = 247;
   const std::wstring& wide = path.native();
-  const auto separator = [&](size_t i) { return i < wide.size() && (wide[i] == L'\\' || wide[i] == L'/'); };
+  if (wide.size() <= kLongestPlainPath || wide.starts_with(L"\\\\?\\")) return path;
+  const auto separator = [&](size_t i) { return wide[i] == L'\\' || wide[i] == L'/'; };
   // libstdc++ does not take \\server\share for a root, so both full forms are told apart here.
-  const bool unc = separator(0) && separator(1) && !wide.starts_with(L"\\\\?\\");
-  const wchar_t letter = wide.empty() ? L'\0' : static_cast<wchar_t>(wide[0] | 0x20);
-  const bool drive = letter >= L'a' && letter <= L'z' && wide.size() > 2 && wide[1] == L':' && separator(2);
-  if (wide.size() > kLongestPlainPath && (unc || drive)) {
-    if (unc) {
-      return std::filesystem::path(
-          L"\\\\?\\UNC\\" +
-          std::filesystem::path(wide.substr(2)).lexically_normal().make_preferred().native());
-    }
+  if (separator(0) && separator(1)) {
+    return std::filesystem::path(
+        L"\\\\?\\UNC\\" + std::filesystem::path(wide.substr(2)).lexically_normal().make_preferred().native());
+  }
+  const wchar_t letter = static_cast<wchar_t>(wide[0] | 0x20);
+  if (letter >= L'a' && letter <= L'z' && wide[1] == L':' && separator(2)) {
     return std::filesystem::path(L"\\\\?\\" + path.lexically_normal().make_preferred().native());
   }
 #endif

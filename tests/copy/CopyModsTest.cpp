@@ -200,9 +200,7 @@ TEST_F(CopyModsTest, NamesAreCopiedByteForByteWhateverTheirLengthOrBytes) {
   const fs::path oddFile = std::string("f\xFE.txt");
 #endif
   root.WriteFile("ws/111/" + longName, "long");
-  std::error_code error;
-  fs::create_directories(root.path() / "ws/111" / oddFolder, error);
-  if (error) GTEST_SKIP() << "this file system takes no such name (wine keeps names in UTF-8)";
+  QUORVANE_SKIP_WITHOUT_ODD_NAME(root.path() / "ws/111" / oddFolder);
   std::ofstream(root.path() / "ws/111" / oddFolder / oddFile) << "odd";
   CheckMod(1, "111");
 

@@ -271,13 +271,11 @@ TEST_F(IndexBuildingTest, FolderNamesThatCannotBeKeptExactlyArePassedOverWithALo
   // and would read alike once their bad parts were dropped.
   workshop.MakeDir("100");
 #ifdef _WIN32
-  std::error_code error;
-  fs::create_directory(workshop.path() / fs::path(std::wstring(L"bad") + wchar_t(0xD800)), error);
-  if (error) GTEST_SKIP() << "this file system takes no such name (wine keeps names in UTF-8)";
-  fs::create_directory(workshop.path() / fs::path(std::wstring(L"bad") + wchar_t(0xDC00)));
+  QUORVANE_SKIP_WITHOUT_ODD_NAME(workshop.path() / fs::path(std::wstring(L"bad") + wchar_t(0xD800)));
+  QUORVANE_SKIP_WITHOUT_ODD_NAME(workshop.path() / fs::path(std::wstring(L"bad") + wchar_t(0xDC00)));
 #else
-  fs::create_directory(workshop.path() / fs::path(std::string("bad\xFF")));
-  fs::create_directory(workshop.path() / fs::path(std::string("bad\xFE")));
+  QUORVANE_SKIP_WITHOUT_ODD_NAME(workshop.path() / fs::path(std::string("bad\xFF")));
+  QUORVANE_SKIP_WITHOUT_ODD_NAME(workshop.path() / fs::path(std::string("bad\xFE")));
 #endif
   workshop.MakeDir("200");
 

@@ -43,6 +43,12 @@ std::string Native(std::string_view slashed) {
   return path;
 }
 
+bool MakeOddlyNamedFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  return !error;
+}
+
 bool CanMakeLinks(const std::filesystem::path& folder) {
 #ifdef _WIN32
   const std::filesystem::path probe = folder / "quorvane-link-probe";

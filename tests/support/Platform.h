@@ -33,7 +33,17 @@ std::string Native(std::string_view slashed);
 // right to make them (developer mode or an administrator), and never under wine.
 bool CanMakeLinks(const std::filesystem::path& folder);
 
+// Makes a folder under a name that is no Unicode (bytes that are not UTF-8 on Linux and macOS, half a
+// UTF-16 pair on Windows, which NTFS takes); false where the file system refuses it (wine keeps names in
+// UTF-8).
+bool MakeOddlyNamedFolder(const std::filesystem::path& folder);
+
 }  // namespace quorvane::testing
+
+// A test of names that are no Unicode is skipped, saying why, where the folder cannot be made.
+#define QUORVANE_SKIP_WITHOUT_ODD_NAME(folder)            \
+  if (!::quorvane::testing::MakeOddlyNamedFolder(folder)) \
+  GTEST_SKIP() << "this file system takes no such name (wine keeps names in UTF-8)"
 
 // A test about symbolic links is skipped, saying why, where none can be made.
 #define QUORVANE_SKIP_WITHOUT_LINKS(folder)       \
