@@ -6,12 +6,13 @@
 #include <filesystem>
 
 #include "app/ModListView.h"
+#include "app/QtText.h"
 #include "app/StartUp.h"
 
 namespace quorvane::app {
 
 text::Text ProgramDir() {
-  return text::FromNativePath(std::filesystem::path(QCoreApplication::applicationDirPath().toStdU16String()));
+  return text::FromNativePath(NativePathOf(QCoreApplication::applicationDirPath()));
 }
 
 Application::Application(Dialogs& dialogs, text::Text programDir, std::function<void()> endProcess)

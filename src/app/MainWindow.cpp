@@ -272,7 +272,9 @@ void MainWindow::Raise(const QObject* control, Event event, int key) {
 void MainWindow::EndFailedOperation(const char* reason) {
   SetVisible(Control::ProgressBox, false);
   SetProgressBar(0, 0);
-  AppendLog(text::Gbk("\r\n\r\n操作因意外错误已停止（") + reason + text::Gbk("），已写入的内容都已保存。"));
+  // The reason is the library's text, in UTF-8 (a path in it may be Chinese).
+  AppendLog(text::Gbk("\r\n\r\n操作因意外错误已停止（") + text::Utf8ToGbkLenient(reason) +
+            text::Gbk("），已写入的内容都已保存。"));
 }
 
 QWidget* MainWindow::Widget(Control control) const {
@@ -412,7 +414,7 @@ Text MainWindow::PickFolder(const Text& title) {
   list_->Flush();
   const QString chosen = dialogs_.PickFolder(this, ToQString(title));
   if (chosen.isEmpty()) return {};
-  return text::FromNativePath(std::filesystem::path(chosen.toStdU16String()));
+  return text::FromNativePath(NativePathOf(chosen));
 }
 
 void MainWindow::SetClipboard(const Text& value) {
@@ -424,7 +426,7 @@ void MainWindow::OpenAddress(const Text& address) {
 }
 
 void MainWindow::OpenFolder(const Text& path) {
-  dialogs_.OpenFolder(QString::fromStdU16String(text::ToNativePath(path).u16string()));
+  dialogs_.OpenFolder(QStringOf(text::ToNativePath(path)));
 }
 
 bool MainWindow::BeginLongOperation() {

@@ -1,7 +1,10 @@
 // GBK text <-> QString, the only crossing between the text model and Qt.
 #pragma once
 
+#include <QFile>
 #include <QString>
+
+#include <filesystem>
 
 #include "text/Encoding.h"
 #include "text/Text.h"
@@ -14,6 +17,25 @@ inline QString ToQString(std::string_view gbk) {
 
 inline text::Text FromQString(const QString& value) {
   return text::Utf8ToGbkLenient(value.toUtf8().toStdString());
+}
+
+// A path the system gave as a QString (a picked folder, the program's folder) as a native path, never
+// throwing: a name holding half a UTF-16 pair, which NTFS allows, would make the conversion through UTF-8
+// throw.
+inline std::filesystem::path NativePathOf(const QString& path) {
+#ifdef _WIN32
+  return std::filesystem::path(path.toStdWString());
+#else
+  return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+inline QString QStringOf(const std::filesystem::path& path) {
+#ifdef _WIN32
+  return QString::fromStdWString(path.native());
+#else
+  return QFile::decodeName(QByteArray::fromStdString(path.native()));
+#endif
 }
 
 }  // namespace quorvane::app

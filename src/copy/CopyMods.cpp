@@ -112,57 +112,60 @@ class CopyRun {
       return;
     }
     const fs::path workshop = text::ToNativePath(window_.GetText(Control::WorkshopFolderBox));
-    const std::vector<fs::path> folders = FoldersBreadthFirst(workshop, text::ToNativePath(mod.id));
+    const fs::path modFolder = text::ToNativePath(mod.id);
+    std::error_code ec;
+    // Steam removes the folders of items no longer subscribed: an empty copy would be no backup at all.
+    if (!fs::is_directory(text::WithinPathLimit(workshop / modFolder), ec)) {
+      failures_.Add(text::Gbk("MOD文件夹不存在，未复制：") + Shown(workshop / modFolder));
+      return;
+    }
+    const std::vector<fs::path> folders = FoldersBreadthFirst(workshop, modFolder);
     window_.SetVisible(Control::ProgressBox, true);
+    std::set<fs::path> passedOver;
     for (const fs::path& relative : folders) {
       if (Stopped()) return;
+      if (passedOver.contains(relative.parent_path())) {
+        passedOver.insert(relative);
+        continue;
+      }
       progress_->Item(text::Gbk("正在创建文件夹：") + Shown(relative));
-      // The folder is named as the destination, a separator and the relative path, so a destination that
-      // ends in a separator gives a doubled one, which file systems accept.
-      MakeFolder(fs::path(destination_.native() + fs::path::preferred_separator + relative.native()));
-      CopyFiles(workshop / relative, destination_ / relative);
+      const fs::path target = text::WithinPathLimit(destination_ / relative);
+      // What a link at the destination names may be anything, the mod being copied included.
+      if (files::IsLinkOrJunction(target)) {
+        failures_.Add(text::Gbk("目标位置是链接，未写入：") + Shown(target));
+        passedOver.insert(relative);
+        continue;
+      }
+      MakeFolder(target);
+      CopyFiles(text::WithinPathLimit(workshop / relative), target);
       if (Stopped()) return;
     }
   }
 
   // The mod folder first, then every folder below it, breadth first, each in the order the file system
-  // lists it, as paths relative to the Workshop folder. A folder reached through a link is walked like any
-  // other, even one that is also reached another way: nothing listed is left out. Only a link back to a
-  // folder it lies in is passed over, and reported, since walking it would never end.
+  // lists it, as paths relative to the Workshop folder. A link or junction below the mod folder is not
+  // followed (it may lead up the tree, or anywhere): it is reported and passed over.
   std::vector<fs::path> FoldersBreadthFirst(const fs::path& workshop, const fs::path& modFolder) {
-    struct Folder {
-      fs::path relative;
-      std::vector<fs::path> within;  // the real folders from the mod folder down to this one
-    };
-    std::error_code ec;
-    std::vector<Folder> folders{{modFolder, {fs::weakly_canonical(workshop / modFolder, ec)}}};
+    std::vector<fs::path> folders{modFolder};
     for (size_t next = 0; next < folders.size(); ++next) {
-      const fs::path here = workshop / folders[next].relative;
+      const fs::path here = text::WithinPathLimit(workshop / folders[next]);
+      std::error_code ec;
       fs::directory_iterator entries(here, ec);
       if (ec) {
-        // A mod folder that is gone is created empty and reported by nothing; an unreadable one loses files.
-        if (ec != std::errc::no_such_file_or_directory)
-          failures_.Add(text::Gbk("无法读取文件夹：") + Shown(here));
+        failures_.Add(text::Gbk("无法读取文件夹：") + Shown(here));
         continue;
       }
       for (const fs::directory_entry& entry : entries) {
         std::error_code entryError;
         if (!entry.is_directory(entryError)) continue;
-        const fs::path real = fs::weakly_canonical(entry.path(), entryError);
-        const auto& within = folders[next].within;
-        if (std::find(within.begin(), within.end(), real) != within.end()) {
-          failures_.Add(text::Gbk("链接指回它所在的文件夹，未复制：") + Shown(entry.path()));
+        if (files::IsLinkOrJunction(entry.path())) {
+          failures_.Add(text::Gbk("文件夹是链接，未跟随复制：") + Shown(entry.path()));
           continue;
         }
-        Folder below{folders[next].relative / entry.path().filename(), within};
-        below.within.push_back(real);
-        folders.push_back(std::move(below));
+        folders.push_back(folders[next] / entry.path().filename());
       }
     }
-    std::vector<fs::path> relatives;
-    relatives.reserve(folders.size());
-    for (Folder& folder : folders) relatives.push_back(std::move(folder.relative));
-    return relatives;
+    return folders;
   }
 
   void MakeFolder(const fs::path& path) {
@@ -180,22 +183,21 @@ class CopyRun {
       if (entry.is_directory(statusError)) continue;
       if (Stopped()) return;
       progress_->Item(text::Gbk("正在复制文件：") + Shown(entry.path().filename()));
-      const fs::path target = targetFolder / entry.path().filename();
-      if (!CopyFile(entry.path(), target)) failures_.Add(text::Gbk("无法复制文件：") + Shown(target));
+      const fs::path target = text::WithinPathLimit(targetFolder / entry.path().filename());
+      if (files::IsLinkOrJunction(target)) {
+        failures_.Add(text::Gbk("目标位置是链接，未写入：") + Shown(target));
+      } else if (!CopyFile(text::WithinPathLimit(entry.path()), target)) {
+        failures_.Add(text::Gbk("无法复制文件：") + Shown(target));
+      }
     }
   }
 
   // Whole or not at all: the bytes go to a temporary name beside the target, which then replaces it, so a
-  // failure or a stop never leaves a half-copied file. A file is never copied onto itself, a read-only file
-  // is not replaced, and a link at the target keeps pointing where it did: the copy replaces what it names.
-  bool CopyFile(const fs::path& source, fs::path target) {
+  // failure or a stop never leaves a half-copied file. A file is never copied onto itself, and a read-only
+  // file is not replaced.
+  static bool CopyFile(const fs::path& source, const fs::path& target) {
     std::error_code ec;
     if (!fs::is_regular_file(source, ec)) return false;
-    const fs::file_status link = fs::symlink_status(target, ec);
-    if (fs::is_symlink(link)) {
-      target = fs::canonical(target, ec);
-      if (ec) return false;  // a link to nothing: where the copy should go is unknown
-    }
     const fs::file_status status = fs::status(target, ec);
     if (fs::exists(status)) {
       if (fs::equivalent(source, target, ec) || ec) return false;
@@ -210,19 +212,11 @@ class CopyRun {
   Failures failures_;
 };
 
-// A destination that is the Workshop folder, or inside a mod folder that is copied, would copy files onto
-// themselves or into the tree being walked.
-bool CopiesOntoItself(const window::Controls& window, const Text& destination, const std::vector<Mod>& mods) {
-  const fs::path target = text::ToNativePath(destination);
-  const Text workshopFolder = window.GetText(Control::WorkshopFolderBox);
-  if (SameFolder(target, text::ToNativePath(workshopFolder))) return true;
-  for (const Mod& mod : mods) {
-    if (IsFolderName(mod.id) &&
-        IsSameOrInside(target, text::ToNativePath(text::JoinPath(workshopFolder, mod.id)))) {
-      return true;
-    }
-  }
-  return false;
+// A destination that is the Workshop folder or lies inside it (a link resolved) would write into the mods
+// themselves, or copy files onto themselves.
+bool CopiesIntoTheWorkshop(const window::Controls& window, const Text& destination) {
+  return IsSameOrInside(text::ToNativePath(destination),
+                        text::ToNativePath(window.GetText(Control::WorkshopFolderBox)));
 }
 
 }  // namespace
@@ -252,8 +246,8 @@ void CopyCheckedMods(window::ModList& list, window::Window& window) {
     const bool inList = row >= 0 && row < list.RowCount();
     mods.push_back({serial, inList ? list.CellText(static_cast<int>(row), kItemIdColumn) : Text()});
   }
-  if (CopiesOntoItself(window, destination, mods)) {
-    window.ShowMessage(text::Gbk("不能复制到创意工坊文件夹或要复制的MOD文件夹之中，请另选一个文件夹。"));
+  if (CopiesIntoTheWorkshop(window, destination)) {
+    window.ShowMessage(text::Gbk("不能复制到创意工坊文件夹或其中的MOD文件夹之中，请另选一个文件夹。"));
     return;
   }
 

@@ -29,6 +29,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// What a temporary name adds to its target's: "." + eight characters + ".partial".
+constexpr size_t kTemporarySuffixLength = 17;
+
 // How many taken names a write passes over before it gives up: only a folder filled on purpose has that many.
 constexpr int kNameAttempts = 64;
 
@@ -134,7 +137,9 @@ unsigned long long NameSeed() {
 
 // Fills a new temporary file beside target and puts it in target's place; nothing is left behind when any
 // step fails.
-bool ReplaceWhole(const fs::path& target, const std::function<bool(NewFile&)>& fill) {
+bool ReplaceWhole(const fs::path& wanted, const std::function<bool(NewFile&)>& fill) {
+  // The temporary name is the longest path used: it decides whether the long form is needed.
+  const fs::path target = text::WithinPathLimit(wanted, kTemporarySuffixLength);
   const unsigned long long seed = NameSeed();
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const fs::path temporary = TemporaryName(target, seed + static_cast<unsigned long long>(attempt));
@@ -206,6 +211,16 @@ bool CopyWholeFile(const fs::path& source, const fs::path& target) {
     file.SetPermissions(perms);
     return true;
   });
+}
+
+bool IsLinkOrJunction(const fs::path& path) {
+#ifdef _WIN32
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+#else
+  std::error_code error;
+  return fs::is_symlink(fs::symlink_status(path, error));
+#endif
 }
 
 long long FileSize(const text::Text& path) {

@@ -303,21 +303,24 @@ Text JoinPath(std::string_view folder, std::string_view name) {
 
 std::filesystem::path ToNativePath(std::string_view gbk) {
   const std::string utf8 = GbkToUtf8(gbk);
-  std::filesystem::path path(std::u8string(utf8.begin(), utf8.end()));
+  return WithinPathLimit(std::filesystem::path(std::u8string(utf8.begin(), utf8.end())));
+}
+
+std::filesystem::path WithinPathLimit(const std::filesystem::path& path, [[maybe_unused]] size_t extra) {
 #ifdef _WIN32
   // Past MAX_PATH (a deep mod folder), the Win32 file calls take a full path only in its \\?\ form, which
-  // must be normal and hold backslashes alone.
+  // must be normal and hold backslashes alone. A folder takes 12 characters fewer than a file.
   constexpr size_t kLongestPlainPath = 247;
   const std::wstring& wide = path.native();
-  if (wide.size() <= kLongestPlainPath || wide.starts_with(L"\\\\?\\")) return path;
+  if (wide.size() + extra <= kLongestPlainPath || wide.starts_with(L"\\\\?\\")) return path;
   const auto separator = [&](size_t i) { return wide[i] == L'\\' || wide[i] == L'/'; };
   // libstdc++ does not take \\server\share for a root, so both full forms are told apart here.
-  if (separator(0) && separator(1)) {
+  if (wide.size() > 2 && separator(0) && separator(1)) {
     return std::filesystem::path(
         L"\\\\?\\UNC\\" + std::filesystem::path(wide.substr(2)).lexically_normal().make_preferred().native());
   }
   const wchar_t letter = static_cast<wchar_t>(wide[0] | 0x20);
-  if (letter >= L'a' && letter <= L'z' && wide[1] == L':' && separator(2)) {
+  if (wide.size() > 2 && letter >= L'a' && letter <= L'z' && wide[1] == L':' && separator(2)) {
     return std::filesystem::path(L"\\\\?\\" + path.lexically_normal().make_preferred().native());
   }
 #endif
@@ -325,6 +328,12 @@ std::filesystem::path ToNativePath(std::string_view gbk) {
 }
 
 Text FromNativePath(const std::filesystem::path& path) {
+#ifdef _WIN32
+  // Shown as the user would write it: the long form is the program's business.
+  const std::wstring& wide = path.native();
+  if (wide.starts_with(L"\\\\?\\UNC\\")) return Utf8ToGbkLenient("\\\\" + NativeToUtf8(wide.substr(8)));
+  if (wide.starts_with(L"\\\\?\\")) return Utf8ToGbkLenient(NativeToUtf8(wide.substr(4)));
+#endif
   return Utf8ToGbkLenient(NativeToUtf8(path));
 }
 

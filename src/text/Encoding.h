@@ -37,8 +37,13 @@ Text JoinPath(std::string_view folder, std::string_view name);
 
 // GBK text <-> native path (UTF-8 bytes on Linux and macOS, UTF-16 on Windows; there a full path longer than
 // MAX_PATH allows is given in its \\?\ form).
+// FromNativePath shows a path in the form the user writes it, without the \\?\ of the long form.
 std::filesystem::path ToNativePath(std::string_view gbk);
 Text FromNativePath(const std::filesystem::path& path);
+
+// The form of a native path that the file calls take once extra characters are added to it (a temporary
+// name): on Windows its \\?\ form where the longest path used would pass MAX_PATH; elsewhere the path.
+std::filesystem::path WithinPathLimit(const std::filesystem::path& path, size_t extra = 0);
 
 // The path in UTF-8, never throwing (path::u8string() throws on Windows for a name holding an unpaired
 // surrogate, which NTFS allows): such a half stands as U+FFFD, so the name no longer round-trips. On Linux

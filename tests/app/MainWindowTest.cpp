@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
 
 #include <QApplication>
 #include <QBuffer>
@@ -238,6 +239,9 @@ TEST_F(MainWindowTest, DialogsCarryTheirTitlesAndAnswers) {
   EXPECT_EQ(dialogs.asked,
             (QStringList{QStringLiteral("信息：|完成"), QStringLiteral("提示|继续？"),
                          QStringLiteral("提示|继续？"), QStringLiteral("选"), QStringLiteral("选")}));
+  // Half a UTF-16 pair, which NTFS allows in a name, neither throws nor loses the rest of the path.
+  dialogs.folder = QStringLiteral("/tmp/创意/a") + QChar(0xD800);
+  EXPECT_TRUE(window.PickFolder(Gbk("选")).starts_with(Gbk("/tmp/创意/a")));
   window.OpenFolder(Gbk("/w/创意/123"));
   EXPECT_EQ(dialogs.opened, QStringList{QStringLiteral("/w/创意/123")});
   window.SetClipboard("123456");
@@ -346,7 +350,9 @@ TEST(MainWindowRoutesTest, AnExceptionInAnOperationIsLoggedAndTheWindowStaysUsab
          if (!run) return;
          ++started;
          run.StartProgress(3);
-         throw std::bad_alloc();
+         if (started == 1) throw std::bad_alloc();
+         // The library's texts are UTF-8; a path in them may be Chinese.
+         throw std::runtime_error("cannot open /tmp/\xE5\x88\x9B\xE6\x84\x8F");
        }}};
   MainWindow window(dialogs, routes);
   index::Workspace workspace{table, window.List(), window, program.text()};
@@ -357,12 +363,13 @@ TEST(MainWindowRoutesTest, AnExceptionInAnOperationIsLoggedAndTheWindowStaysUsab
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
+  const char* reasons[] = {"std::bad_alloc", "cannot open /tmp/创意"};
   for (int click = 1; click <= 2; ++click) {
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(started, click);
-    EXPECT_TRUE(
-        window.GetText(Control::LogBox)
-            .ends_with(text::Gbk("\r\n\r\n操作因意外错误已停止（std::bad_alloc），已写入的内容都已保存。")));
+    EXPECT_TRUE(window.GetText(Control::LogBox)
+                    .ends_with(text::Gbk("\r\n\r\n操作因意外错误已停止（") + text::Gbk(reasons[click - 1]) +
+                               text::Gbk("），已写入的内容都已保存。")));
     EXPECT_FALSE(box->isVisible());
     EXPECT_FALSE(table.IsOpen());
   }

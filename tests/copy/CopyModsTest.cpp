@@ -129,10 +129,8 @@ TEST_F(CopyModsTest, CreatesTheFoldersBreadthFirstEmptyOnesToo) {
   EXPECT_TRUE(fs::is_directory(root.path() / "dest/111/x/y"));
 }
 
-// A drive root comes back from the picker with its separator. Folders are created at the destination, a
-// separator and the relative path (a doubled separator, which file systems accept); file paths take the
-// destination with exactly one separator at its end. The failure report shows both.
-TEST_F(CopyModsTest, ADestinationEndingInASeparatorGetsNoSecondOneInFilePaths) {
+// A drive root comes back from the picker with its separator: the paths built below it get no second one.
+TEST_F(CopyModsTest, ADestinationEndingInASeparatorGetsNoSecondOne) {
   root.WriteFile("ws/111/top.txt", "t");
   root.WriteFile("ws/111/sub/f.txt", "f");
   root.WriteFile("dest/111/sub", "a file where the folder goes");
@@ -144,7 +142,7 @@ TEST_F(CopyModsTest, ADestinationEndingInASeparatorGetsNoSecondOneInFilePaths) {
             Gbk("已选择1个MOD，复制到") + destination + Native("/") + Gbk("下，将覆盖原有文件，是否继续？"));
   EXPECT_EQ(root.ReadFile("dest/111/top.txt"), "t");
   EXPECT_EQ(window.logEntries.back(), kDone + Gbk("\r\n复制失败2项：\r\n无法创建文件夹：") + destination +
-                                          Native("//111/sub") + Gbk("\r\n无法复制文件：") + destination +
+                                          Native("/111/sub") + Gbk("\r\n无法复制文件：") + destination +
                                           Native("/111/sub/f.txt"));
 }
 
@@ -161,7 +159,7 @@ TEST_F(CopyModsTest, AFolderNameRepeatingTheWorkshopPathIsKept) {
   EXPECT_EQ(window.logEntries.back(), kDone);
 }
 
-TEST_F(CopyModsTest, ALinkBackUpTheTreeIsNotWalkedAgain) {
+TEST_F(CopyModsTest, ALinkBackUpTheTreeIsNotWalked) {
   QUORVANE_SKIP_WITHOUT_LINKS(root.path());
   root.WriteFile("ws/111/a/b/f.txt", "f");
   fs::create_directory_symlink(root.path() / "ws/111/a", root.path() / "ws/111/a/b/loop");
@@ -170,23 +168,72 @@ TEST_F(CopyModsTest, ALinkBackUpTheTreeIsNotWalkedAgain) {
   Copy(destination);
 
   EXPECT_EQ(DestinationTree(), (std::set<std::string>{"111/", "111/a/", "111/a/b/", "111/a/b/f.txt"}));
-  EXPECT_EQ(window.logEntries.back(), kDone + Gbk("\r\n复制失败1项：\r\n链接指回它所在的文件夹，未复制：") +
+  EXPECT_EQ(window.logEntries.back(), kDone + Gbk("\r\n复制失败1项：\r\n文件夹是链接，未跟随复制：") +
                                           JoinPath(workshop, Native("111/a/b/loop")));
 }
 
-// Whichever the file system lists first, the link or the folder it names, both arrive whole.
-TEST_F(CopyModsTest, AFolderReachedThroughALinkToAnotherFolderIsCopiedAndSoIsThatFolder) {
+// A link below a mod may lead anywhere: it is named and passed over, and the folder it names is copied
+// where it stands.
+TEST_F(CopyModsTest, LinksBelowAModAreReportedNotFollowed) {
   QUORVANE_SKIP_WITHOUT_LINKS(root.path());
   root.WriteFile("ws/111/real/f.txt", "f");
+  root.WriteFile("outside/secret.txt", "s");
   fs::create_directory_symlink(root.path() / "ws/111/real", root.path() / "ws/111/link");
-  fs::create_directory_symlink(root.path() / "ws/111/real", root.path() / "ws/111/zlink");
+  fs::create_directory_symlink(root.path() / "outside", root.path() / "ws/111/zlink");
   CheckMod(1, "111");
 
   Copy(destination);
 
-  EXPECT_EQ(DestinationTree(), (std::set<std::string>{"111/", "111/real/", "111/real/f.txt", "111/link/",
-                                                      "111/link/f.txt", "111/zlink/", "111/zlink/f.txt"}));
+  EXPECT_EQ(DestinationTree(), (std::set<std::string>{"111/", "111/real/", "111/real/f.txt"}));
+  const Text& log = window.logEntries.back();
+  EXPECT_TRUE(log.starts_with(kDone + Gbk("\r\n复制失败2项："))) << log;
+  for (const char* link : {"111/link", "111/zlink"}) {
+    EXPECT_NE(log.find(Gbk("\r\n文件夹是链接，未跟随复制：") + JoinPath(workshop, Native(link))), Text::npos)
+        << link;
+  }
+}
+
+// A link at the destination (here to a folder of the very mod copied) is never written through: the copy
+// would overwrite the mod's own files with each other.
+TEST_F(CopyModsTest, ALinkAtTheDestinationIsPassedOverAndTheModIsUntouched) {
+  QUORVANE_SKIP_WITHOUT_LINKS(root.path());
+  root.WriteFile("ws/111/a.txt", "top");
+  root.WriteFile("ws/111/sub/a.txt", "inner");
+  root.WriteFile("ws/222/sub/b.txt", "b");
+  root.WriteFile("elsewhere/b.txt", "kept");
+  fs::create_directory_symlink(root.path() / "ws/111/sub", root.path() / "dest/111");
+  fs::create_directories(root.path() / "dest/222");
+  fs::create_directory_symlink(root.path() / "elsewhere", root.path() / "dest/222/sub");
+  CheckMod(1, "111");
+  CheckMod(2, "222");
+
+  Copy(destination);
+
+  EXPECT_EQ(root.ReadFile("ws/111/sub/a.txt"), "inner");
+  EXPECT_FALSE(root.Exists("ws/111/sub/sub"));
+  EXPECT_EQ(root.ReadFile("elsewhere/b.txt"), "kept");
+  EXPECT_FALSE(root.Exists("elsewhere/sub"));
+  EXPECT_EQ(window.logEntries.back(), kDone + Gbk("\r\n复制失败2项：\r\n目标位置是链接，未写入：") +
+                                          JoinPath(destination, "111") + Gbk("\r\n目标位置是链接，未写入：") +
+                                          JoinPath(destination, Native("222/sub")));
+}
+
+// A tree deeper than MAX_PATH allows, and targets whose temporary names pass it, arrive whole on Windows too.
+TEST_F(CopyModsTest, ATreePastTheWindowsPathLimitIsCopiedWhole) {
+  std::string deep = "ws/111";
+  while ((root.path() / "dest" / deep).native().size() < 300) deep += "/" + std::string(40, 'd');
+  root.WriteFile(deep + "/f.txt", "deep");
+  // A target just short of the limit, whose temporary name passes it.
+  std::string nearLimit(243 - std::min<size_t>(243, (root.path() / "dest/111/").native().size()), 'n');
+  if (nearLimit.empty()) nearLimit = "n";
+  root.WriteFile("ws/111/" + nearLimit, "near");
+  CheckMod(1, "111");
+
+  Copy(destination);
+
   EXPECT_EQ(window.logEntries.back(), kDone);
+  EXPECT_EQ(root.ReadFile("dest/" + deep.substr(3) + "/f.txt"), "deep");
+  EXPECT_EQ(root.ReadFile("dest/111/" + nearLimit), "near");
 }
 
 TEST_F(CopyModsTest, NamesAreCopiedByteForByteWhateverTheirLengthOrBytes) {
@@ -216,7 +263,7 @@ TEST_F(CopyModsTest, NamesAreCopiedByteForByteWhateverTheirLengthOrBytes) {
   EXPECT_EQ(window.logEntries.back(), kDone);
 }
 
-TEST_F(CopyModsTest, AReadOnlyFileIsReportedAndKeptAndALinkKeepsPointingWhereItDid) {
+TEST_F(CopyModsTest, AReadOnlyFileIsReportedAndKeptAndALinkAtTheTargetIsNotWrittenThrough) {
   root.WriteFile("ws/111/locked.txt", "new");
   root.WriteFile("ws/111/linked.txt", "new");
   root.WriteFile("dest/111/locked.txt", "old");
@@ -230,15 +277,19 @@ TEST_F(CopyModsTest, AReadOnlyFileIsReportedAndKeptAndALinkKeepsPointingWhereItD
   Copy(destination);
 
   EXPECT_EQ(root.ReadFile("dest/111/locked.txt"), "old");
-  EXPECT_EQ(window.logEntries.back(), kDone + Gbk("\r\n复制失败1项：\r\n无法复制文件：") +
-                                          JoinPath(destination, Native("111/locked.txt")));
+  const Text readOnly = Gbk("\r\n无法复制文件：") + JoinPath(destination, Native("111/locked.txt"));
+  const Text link = Gbk("\r\n目标位置是链接，未写入：") + JoinPath(destination, Native("111/linked.txt"));
+  const Text& log = window.logEntries.back();
+  EXPECT_TRUE(log.starts_with(kDone + (links ? Gbk("\r\n复制失败2项：") : Gbk("\r\n复制失败1项：")))) << log;
+  EXPECT_NE(log.find(readOnly), Text::npos);
+  EXPECT_EQ(log.find(link) != Text::npos, links);
   std::set<std::string> left;
   for (const auto& entry : fs::directory_iterator(root.path() / "dest/111"))
     left.insert(entry.path().filename().string());
   EXPECT_EQ(left, (std::set<std::string>{"locked.txt", "linked.txt"}));
   if (links) {
     EXPECT_TRUE(fs::is_symlink(root.path() / "dest/111/linked.txt"));
-    EXPECT_EQ(root.ReadFile("elsewhere/kept.txt"), "new");
+    EXPECT_EQ(root.ReadFile("elsewhere/kept.txt"), "old");
   } else {
     EXPECT_EQ(root.ReadFile("dest/111/linked.txt"), "new");
   }
@@ -341,14 +392,17 @@ TEST_F(CopyModsTest, CancelInThePickerOrAtTheQuestionCopiesNothing) {
   EXPECT_TRUE(window.progressLines.empty());
 }
 
-TEST_F(CopyModsTest, AVanishedModFolderArrivesEmpty) {
+// Steam removes the folders of unsubscribed mods: a copy of one is a failure, never an empty backup.
+TEST_F(CopyModsTest, AVanishedModFolderIsAReportedFailureNotAnEmptyCopy) {
+  root.WriteFile("ws/222/f.txt", "f");
   CheckMod(1, "111");
+  CheckMod(2, "222");
 
   Copy(destination);
 
-  EXPECT_EQ(DestinationTree(), std::set<std::string>{"111/"});
-  EXPECT_TRUE(ProgressLinesAfter(Gbk("正在复制文件：")).empty());
-  EXPECT_EQ(window.logEntries.back(), kDone);
+  EXPECT_EQ(DestinationTree(), (std::set<std::string>{"222/", "222/f.txt"}));
+  EXPECT_EQ(window.logEntries.back(),
+            kDone + Gbk("\r\n复制失败1项：\r\nMOD文件夹不存在，未复制：") + JoinPath(workshop, "111"));
 }
 
 TEST_F(CopyModsTest, FailuresAreCountedTheFirstNamedAndTheRestCopied) {
@@ -387,15 +441,16 @@ TEST_F(CopyModsTest, ARowWithoutAnIdIsReportedNotCopied) {
   EXPECT_EQ(window.logEntries.back(), kDone + Gbk("\r\n复制失败1项：\r\n编码无效，未复制：序号1"));
 }
 
-TEST_F(CopyModsTest, RefusesADestinationThatWouldCopyOntoItself) {
+// Nothing is ever written inside the Workshop folder: into the mods copied, or into any other mod.
+TEST_F(CopyModsTest, RefusesADestinationInsideTheWorkshopFolder) {
   root.WriteFile("ws/111/sub/f.txt", "f");
   root.MakeDir("ws/backup");
   struct Case {
     const char* destination;
     bool refused;
   } cases[] = {
-      {"ws", true},         {"ws/111", true}, {"ws/111/sub", true}, {"ws/111/sub/not-yet", true},
-      {"ws/backup", false},
+      {"ws", true},        {"ws/111", true},     {"ws/111/sub", true}, {"ws/111/sub/not-yet", true},
+      {"ws/backup", true}, {"elsewhere", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.destination);
