@@ -1,5 +1,6 @@
 #include "app/Settings.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,50 +30,100 @@ std::optional<long long> IntervalMs(std::string_view value) {
   return ms <= 600'000 ? std::optional<long long>(ms) : std::nullopt;
 }
 
+// Editors leave blanks at a line's end unseen.
+std::string_view TrimmedAtEnd(std::string_view value) {
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  return value;
+}
+
+// An http or https address with a host and nothing blank or unprintable in it.
+bool IsWebApiAddress(std::string_view value) {
+  size_t hostStart = 0;
+  if (value.size() >= 7 && text::SameAscii(value.substr(0, 7), "http://")) hostStart = 7;
+  if (value.size() >= 8 && text::SameAscii(value.substr(0, 8), "https://")) hostStart = 8;
+  if (hostStart == 0) return false;
+  for (const char c : value) {
+    if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F) return false;
+  }
+  const size_t hostEnd = value.find_first_of("/?#", hostStart);
+  const std::string_view host = value.substr(hostStart, hostEnd - hostStart);
+  return !host.empty() && host.front() != ':';
+}
+
+// What the log says of a value that could not be used: the value in force instead, named as the default
+// where it is one.
+Text InForce(const Text& value, std::string_view byDefault) {
+  return value == byDefault ? text::Gbk("已使用默认值") + value : text::Gbk("已使用") + value;
+}
+
 void ReadKeys(std::string_view rest, Settings& settings) {
+  bool badWebApi = false;
+  bool badInterval = false;
   while (!rest.empty()) {
     const Text line = NextLine(rest);
     const size_t equals = line.find('=');
     if (equals == Text::npos) continue;
     const std::string_view key = std::string_view(line).substr(0, equals);
-    const std::string_view value = std::string_view(line).substr(equals + 1);
+    const std::string_view value = TrimmedAtEnd(std::string_view(line).substr(equals + 1));
     if (text::SameAscii(key, "webapi")) {
-      if (value.starts_with("http://") || value.starts_with("https://")) {
+      if (IsWebApiAddress(value)) {
         settings.steam.webApi = std::string(value);
         while (settings.steam.webApi.ends_with('/')) settings.steam.webApi.pop_back();
       } else {
-        settings.complaints.push_back(
-            text::Gbk("\r\n\r\nCSLinfo.txt中webapi=的值不是http或https地址，已使用默认值") +
-            std::string(index::kDefaultWebApi));
+        badWebApi = true;
       }
     } else if (text::SameAscii(key, "interval_ms")) {
       if (const auto ms = IntervalMs(value)) {
         settings.steam.intervalMs = *ms;
       } else {
-        settings.complaints.push_back(
-            text::Gbk("\r\n\r\nCSLinfo.txt中interval_ms=的值不是0到600000之间的整数，已使用默认值") +
-            text::Decimal(index::kDefaultIntervalMs));
+        badInterval = true;
       }
     }
   }
+  // Said once the whole file is read, so that the line names what is used, whatever came before or after.
+  if (badWebApi) {
+    settings.complaints.push_back(text::Gbk("\r\n\r\nCSLinfo.txt中webapi=的值不是有效的http或https地址，") +
+                                  InForce(settings.steam.webApi, index::kDefaultWebApi));
+  }
+  if (badInterval) {
+    settings.complaints.push_back(
+        text::Gbk("\r\n\r\nCSLinfo.txt中interval_ms=的值不是0到600000之间的整数，") +
+        InForce(text::Decimal(settings.steam.intervalMs), text::Decimal(index::kDefaultIntervalMs)));
+  }
+}
+
+// The settings as GBK: a UTF-16 file (by its mark) and UTF-8 (by its mark, or valid UTF-8 holding bytes
+// above 0x7F, as Notepad and Linux editors save it) are converted; anything else is GBK already. A NUL or
+// 0x1A byte ends the readable text.
+Text ReadableText(std::string_view bytes) {
+  constexpr std::string_view kUtf16Little = "\xFF\xFE";
+  constexpr std::string_view kUtf16Big = "\xFE\xFF";
+  std::string utf8;
+  bool isUtf8 = false;
+  if (bytes.starts_with(kUtf16Little) || bytes.starts_with(kUtf16Big)) {
+    utf8 = text::Utf16ToUtf8(bytes.substr(2), bytes.starts_with(kUtf16Big));
+    bytes = utf8;
+    isUtf8 = true;
+  } else if (bytes.starts_with(kUtf8Bom)) {
+    bytes.remove_prefix(kUtf8Bom.size());
+    isUtf8 = true;
+  }
+  // Neither byte occurs inside a GBK or UTF-8 character, so cutting the raw bytes is safe.
+  bytes = bytes.substr(0, bytes.find_first_of(std::string_view("\0\x1A", 2)));
+  const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+  if (!isUtf8 && !ascii) isUtf8 = text::IsUtf8(bytes);
+  return isUtf8 && !ascii ? text::Utf8ToGbkLenient(bytes) : Text(bytes);
 }
 
 }  // namespace
 
 Settings SettingsFromBytes(std::string_view bytes) {
-  const bool utf8 = bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom;
-  if (utf8) bytes.remove_prefix(kUtf8Bom.size());
-  // Neither byte occurs inside a GBK or UTF-8 character, so cutting the raw bytes is safe.
-  bytes = bytes.substr(0, bytes.find_first_of(std::string_view("\0\x1A", 2)));
-
+  const Text readable = ReadableText(bytes);
+  std::string_view rest = readable;
   Settings settings;
-  settings.workshopFolder = NextLine(bytes);
-  settings.pagePrefix = NextLine(bytes);
-  ReadKeys(bytes, settings);
-  if (utf8) {
-    settings.workshopFolder = text::Utf8ToGbkLenient(settings.workshopFolder);
-    settings.pagePrefix = text::Utf8ToGbkLenient(settings.pagePrefix);
-  }
+  settings.workshopFolder = NextLine(rest);
+  settings.pagePrefix = NextLine(rest);
+  ReadKeys(rest, settings);
   return settings;
 }
 

@@ -22,9 +22,10 @@ struct Settings {
 };
 
 // A line ends at LF; a CR right before the LF is not part of it. A NUL or 0x1A byte ends the readable
-// text. Missing lines read empty. Text that starts with a UTF-8 byte-order mark is UTF-8 and is
-// converted to GBK. Lines after the second that are not a known key=value are ignored; a known key with a
-// value that cannot be used keeps its default and says so in complaints.
+// text. Missing lines read empty. Text with a UTF-8 or UTF-16 byte-order mark, or valid UTF-8 holding bytes
+// above 0x7F, is converted to GBK; anything else is GBK already. Lines after the second that are not a
+// known key=value are ignored; a known key whose value (blanks at its end trimmed) cannot be used keeps
+// the value in force, and complaints says which.
 Settings SettingsFromBytes(std::string_view bytes);
 
 // The settings in the file at path (GBK); a file that cannot be read gives empty lines.

@@ -294,6 +294,52 @@ std::string GbkToUtf8(std::string_view gbk) {
   return utf8;
 }
 
+bool IsUtf8(std::string_view bytes) {
+  for (size_t at = 0; at < bytes.size();) {
+    const size_t length = NextUtf8(bytes, at).second;
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+std::string ToValidUtf8(std::string_view bytes) {
+  std::string valid;
+  valid.reserve(bytes.size());
+  for (size_t at = 0; at < bytes.size();) {
+    const size_t length = NextUtf8(bytes, at).second;
+    if (length == 0) {
+      valid += "\xEF\xBF\xBD";
+      ++at;
+    } else {
+      valid.append(bytes.substr(at, length));
+      at += length;
+    }
+  }
+  return valid;
+}
+
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+  std::string utf8;
+  utf8.reserve(bytes.size() * 3 / 2);
+  const auto unit = [&](size_t i) -> uint32_t {
+    const auto first = static_cast<uint8_t>(bytes[2 * i]);
+    const auto second = static_cast<uint8_t>(bytes[2 * i + 1]);
+    return bigEndian ? (first << 8) | second : (second << 8) | first;
+  };
+  const size_t units = bytes.size() / 2;
+  for (size_t i = 0; i < units; ++i) {
+    uint32_t c = unit(i);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(++i) - 0xDC00);
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    AppendUtf8(utf8, c);
+  }
+  return utf8;
+}
+
 Text JoinPath(std::string_view folder, std::string_view name) {
   Text path(folder);
   path += kPathSeparator;

@@ -21,6 +21,13 @@ std::string GbkToUtf8(std::string_view gbk);
 // in practice, since GB18030 codes all of Unicode).
 Text Utf8ToGbkLenient(std::string_view utf8);
 
+// Whether bytes are well-formed UTF-8 throughout (no overlong form, no surrogate, nothing past U+10FFFF).
+bool IsUtf8(std::string_view bytes);
+// Well-formed UTF-8 kept as it is; each byte that starts no well-formed character becomes U+FFFD.
+std::string ToValidUtf8(std::string_view bytes);
+// UTF-16 bytes, little- or big-endian, as UTF-8: half a pair stands as U+FFFD, an odd last byte is dropped.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian);
+
 // Appends the UTF-8 form of code point c (up to U+10FFFF) to out.
 void AppendUtf8(std::string& out, char32_t c);
 

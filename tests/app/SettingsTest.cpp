@@ -68,6 +68,13 @@ TEST(SettingsKeysTest, WebApiAndIntervalAfterTheSecondLine) {
       {"too long a pause", "f\np\ninterval_ms=600001\n", "https://api.steampowered.com", 2000, 1},
       {"negative", "f\np\ninterval_ms=-1\n", "https://api.steampowered.com", 2000, 1},
       {"not a web address", "f\np\nwebapi=file:///etc/passwd\n", "https://api.steampowered.com", 2000, 1},
+      {"no host", "f\np\nwebapi=https://\n", "https://api.steampowered.com", 2000, 1},
+      {"a port but no host", "f\np\nwebapi=https://:443/\n", "https://api.steampowered.com", 2000, 1},
+      {"a blank inside", "f\np\nwebapi=http://a b/\n", "https://api.steampowered.com", 2000, 1},
+      {"blanks at the end trimmed", "f\np\nwebapi=http://127.0.0.1:9/ \t\ninterval_ms=30 \n",
+       "http://127.0.0.1:9", 30, 0},
+      {"a bad value after a good one keeps the good one", "f\np\ninterval_ms=500\ninterval_ms=soon\n",
+       "https://api.steampowered.com", 500, 1},
       {"the second line is never a key", "f\ninterval_ms=7\n", "https://api.steampowered.com", 2000, 0},
   };
   for (const Case& c : cases) {
@@ -80,6 +87,49 @@ TEST(SettingsKeysTest, WebApiAndIntervalAfterTheSecondLine) {
   }
   EXPECT_EQ(SettingsFromBytes("f\np\ninterval_ms=x\n").complaints.front(),
             Gbk("\r\n\r\nCSLinfo.txt中interval_ms=的值不是0到600000之间的整数，已使用默认值2000"));
+  // The line names the value in force, whichever line gave it.
+  EXPECT_EQ(
+      SettingsFromBytes("f\np\ninterval_ms=500\ninterval_ms=soon\n").complaints,
+      std::vector<Text>{Gbk("\r\n\r\nCSLinfo.txt中interval_ms=的值不是0到600000之间的整数，已使用500")});
+  EXPECT_EQ(SettingsFromBytes("f\np\nwebapi=http://a b/\nwebapi=http://127.0.0.1:9\n").complaints,
+            std::vector<Text>{Gbk("\r\n\r\nCSLinfo.txt中webapi=的值不是有效的http或https地址，已使用") +
+                              "http://127.0.0.1:9"});
+  EXPECT_EQ(SettingsFromBytes("f\np\nwebapi=https://\n").complaints,
+            std::vector<Text>{Gbk("\r\n\r\nCSLinfo.txt中webapi=的值不是有效的http或https地址，已使用默认值") +
+                              "https://api.steampowered.com"});
+}
+
+// The same folder, saved as each editor may save it, names the same folder.
+TEST(SettingsEncodingTest, TheSameFolderReadsTheSameWhateverTheEncoding) {
+  const std::u16string folder = u"D:\\游戏\\Steam\\steamapps\\workshop\\content\\255710";
+  const std::string utf8 = "D:\\\xE6\xB8\xB8\xE6\x88\x8F\\Steam\\steamapps\\workshop\\content\\255710";
+  const auto utf16 = [&](bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t c : folder + u"\r\nhttp://p/\r\ninterval_ms=5\r\n") {
+      const char high = static_cast<char>(c >> 8);
+      const char low = static_cast<char>(c & 0xFF);
+      bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+  };
+  const struct {
+    const char* how;
+    std::string bytes;
+  } cases[] = {
+      {"GBK",
+       Gbk("D:\\游戏\\Steam\\steamapps\\workshop\\content\\255710") + "\r\nhttp://p/\r\ninterval_ms=5\r\n"},
+      {"UTF-8 without a mark (Notepad)", utf8 + "\r\nhttp://p/\r\ninterval_ms=5\r\n"},
+      {"UTF-8 with a mark", "\xEF\xBB\xBF" + utf8 + "\r\nhttp://p/\r\ninterval_ms=5\r\n"},
+      {"UTF-16, little-endian", utf16(false)},
+      {"UTF-16, big-endian", utf16(true)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    const Settings settings = SettingsFromBytes(c.bytes);
+    EXPECT_EQ(settings.workshopFolder, Gbk("D:\\游戏\\Steam\\steamapps\\workshop\\content\\255710"));
+    EXPECT_EQ(settings.pagePrefix, "http://p/");
+    EXPECT_EQ(settings.steam.intervalMs, 5);
+  }
 }
 
 TEST(ReadSettingsTest, ReadsAFileAndGivesEmptyLinesForAFolderOrNothing) {
