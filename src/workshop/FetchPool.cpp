@@ -34,6 +34,12 @@ text::Text FetchPool::RefusalNote() const {
         "下次会接着"
         "下载。");
   }
+  if (retryAfterTooLongSeconds_ > 0) {
+    return text::Gbk("\r\nSteam要求约") + text::Decimal((retryAfterTooLongSeconds_ + 59) / 60) +
+           text::Gbk(
+               "分钟后再试（429或503），本次已提前停止，没有再发送请求。请到时再试，没有下载到的下次会接着下"
+               "载。");
+  }
   if (!gaveUp_) return {};
   return text::Gbk(
       "\r\nSteam一再拒绝请求（429或503），本次已提前停止。请稍后再试，没有下载到的下次会接着下载。");
@@ -150,11 +156,19 @@ long long AskedPauseMs(const HttpResult& result, long long fallback, long long c
 bool FetchPool::OnRefusal(const Active& finished, const HttpResult& result) {
   const long long now = window_.TickMs();
   if (finished.paced) {
-    // The Workshop sends no Retry-After: the pause doubles with each refusal in a row (a Retry-After that
-    // asks for longer is honoured).
+    // The Workshop sends no Retry-After: the pause doubles with each refusal in a row, from at least the
+    // first pause, up to the cap. It is never shorter than the interval, nor than a Retry-After, which is
+    // waited out whole unless it asks for longer than a run should wait: then the run ends.
     const Pacing& pacing = options_.pacing;
-    const long long doubled = std::min(pacing.capMs, std::max(pacing.intervalMs, pacedPauseMs_) * 2);
-    pacedPauseMs_ = std::max(doubled, AskedPauseMs(result, 0, pacing.capMs));
+    const long long doubled =
+        std::min(pacing.capMs, std::max({pacing.intervalMs * 2, pacedPauseMs_ * 2, pacing.firstPauseMs}));
+    pacedPauseMs_ = std::max(doubled, pacing.intervalMs);
+    if (result.retryAfterSeconds * 1000LL > pacing.longestRetryAfterMs) {
+      retryAfterTooLongSeconds_ = result.retryAfterSeconds;
+      gaveUp_ = true;
+    } else if (result.retryAfterSeconds > 0) {
+      pacedPauseMs_ = std::max(pacedPauseMs_, result.retryAfterSeconds * 1000LL);
+    }
     pacedNextMs_ = now + pacedPauseMs_;
     if (++pacedRefusalsInRow_ >= pacing.refusalsBeforeGivingUp) gaveUp_ = true;
   } else {

@@ -43,8 +43,12 @@ struct Pacing {
   std::string origin;
   // The least time from the start of one request to the host to the start of the next.
   long long intervalMs = 2'000;
-  // The pause doubles at each refusal in a row, up to this.
+  // The pause after a refusal doubles at each refusal in a row, from at least firstPauseMs (even with no
+  // interval) up to capMs; it is never shorter than the interval.
+  long long firstPauseMs = 2'000;
   long long capMs = 60'000;
+  // A Retry-After is waited out whole up to this; one that asks for longer ends the run.
+  long long longestRetryAfterMs = 600'000;
   // This many 429 or 503 answers in a row end the run.
   int refusalsBeforeGivingUp = 3;
 };
@@ -141,6 +145,8 @@ class FetchPool {
   int pacedRefusalsInRow_ = 0;
   long long pacedRequests_ = 0;
   long long refusals_ = 0;
+  // The Retry-After of the paced host that ended the run, in seconds; 0 when none did.
+  long retryAfterTooLongSeconds_ = 0;
 };
 
 }  // namespace quorvane::workshop

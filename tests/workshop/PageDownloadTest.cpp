@@ -211,18 +211,53 @@ TEST_F(PageDownloadTest, ARetryAfterIsWaitedOutOnTheWindowsClockThenAskedAgain) 
   EXPECT_EQ(window.logEntries.back(), Gbk("\r\n\r\n下载网页文档完成，共下载文档1个"));
 }
 
-// A Retry-After too large to multiply into milliseconds is a pause of the longest kind, not of none.
-TEST_F(PageDownloadTest, AHugeRetryAfterIsTheLongestPauseNotNone) {
-  AddMods({{"651"}});
-  LoopbackAnswer huge = LoopbackAnswer::Status(429);
-  huge.headers.emplace_back("Retry-After", "9223372036854776");
-  server.AnswerInTurn(Target("651"), {huge, LoopbackAnswer::Ok("at last")});
-  options.backOff.retries = 1;
+// The pause after a refusal is never zero, never shorter than the interval and never shorter than a
+// Retry-After; one that asks for longer than a run should wait ends the run, saying when to try again.
+TEST_F(PageDownloadTest, APauseAfterARefusalIsNeverShorterThanAskedOrThanTheInterval) {
+  const auto retryAfter = [](const char* seconds) {
+    LoopbackAnswer refusal = LoopbackAnswer::Status(429);
+    refusal.headers.emplace_back("Retry-After", seconds);
+    return refusal;
+  };
+  const Text tooLong =
+      Gbk("\r\nSteam要求约60分钟后再试（429或503），本次已提前停止，没有再发送请求。请到时再试，没有下载到的"
+          "下次会接着下载。");
+  const struct {
+    const char* what;
+    long long intervalMs;
+    LoopbackAnswer refusal;
+    int requests;
+    long long waitedMs;
+    Text note;
+  } cases[] = {
+      {"no interval: still a pause", 0, LoopbackAnswer::Status(429), 2, 2'000, {}},
+      {"a long interval: not cut to the cap", 600'000, LoopbackAnswer::Status(429), 2, 600'000, {}},
+      {"a Retry-After past the cap: waited whole", 2'000, retryAfter("90"), 2, 90'000, {}},
+      {"no interval and a Retry-After", 0, retryAfter("5"), 2, 5'000, {}},
+      {"a Retry-After of an hour: the run ends", 2'000, retryAfter("3600"), 1, 0, tooLong},
+      {"one too large to multiply: the run ends", 2'000, retryAfter("9223372036854776"), 1, 0,
+       Gbk("\r\nSteam要求约1440分钟后再试（429或503），本次已提前停止，没有再发送请求。请到时再试，没有下载到"
+           "的下次会接着下载。")},
+  };
+  int mod = 650;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Text id = std::to_string(++mod);
+    AddMods({{id}});
+    server.AnswerInTurn(Target(id), {c.refusal, LoopbackAnswer::Ok("at last")});
+    workspace.steam.intervalMs = c.intervalMs;
+    options.backOff.retries = 1;
+    window.pumps.clear();
 
-  DownloadPages(workspace, options);
+    DownloadPages(workspace, options);
 
-  EXPECT_EQ(workshop.ReadFile(PageOf("651")), "at last");
-  EXPECT_EQ(PacingWaitMs(), 60'000);
+    EXPECT_EQ(server.RequestCount(Target(id)), c.requests);
+    EXPECT_EQ(PacingWaitMs(), c.waitedMs);
+    EXPECT_EQ(workshop.ReadFile(PageOf(id)), c.requests == 2 ? "at last" : "");
+    EXPECT_TRUE(window.logEntries.back().ends_with(c.note.empty() ? Gbk("共下载文档1个") : c.note))
+        << window.logEntries.back();
+    workshop.WriteFile(PageOf(id), "kept");  // not asked again by the next case
+  }
 }
 
 TEST_F(PageDownloadTest, AServerThatKeepsRefusingEndsTheRunAndTheNextRunPicksUpWhatIsMissing) {
@@ -319,7 +354,8 @@ TEST_F(PageDownloadTest, APacedRunProvokesNoRefusalAndATooFastOneBacksOffUnblock
   for (const Mod& mod : mods) EXPECT_TRUE(workshop.Exists(PageOf(mod.id))) << mod.id;
 
   for (const Mod& mod : mods) std::filesystem::remove(workshop.path() / PageOf(mod.id));
-  steam.Limit(1, 5000);
+  // Slower than the doubling pauses (2 s, 4 s, 8 s) can wait out.
+  steam.Limit(1, 20000);
   workspace.steam.intervalMs = 500;
   DownloadPages(workspace, options);
   EXPECT_GT(steam.Refusals(), 0);
