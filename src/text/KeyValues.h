@@ -1,6 +1,7 @@
 // Steam's KeyValues text (libraryfolders.vdf, appworkshop_<app>.acf): one reader for every such file.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,19 +31,23 @@ class KeyValues {
     }
   };
 
-  explicit KeyValues(std::string_view text) : text_(text) {}
+  // A UTF-8 byte-order mark before the first key is no part of the text.
+  explicit KeyValues(std::string_view text) : text_(text) {
+    if (text_.starts_with("\xEF\xBB\xBF")) text_.remove_prefix(3);
+  }
 
-  // Reads the entries of the top level; on a fault, keeps what was read before it.
-  std::vector<Node> ReadAll() {
+  // The entries of the top level; nothing when the text does not read whole to its end (cut short, an
+  // unclosed string or block, a stray brace), since what was read before a fault is not the whole record.
+  std::optional<std::vector<Node>> ReadAll() {
     std::vector<Node> entries;
-    ReadEntries(entries, 0);
+    if (!ReadEntries(entries, 0)) return std::nullopt;
     return entries;
   }
 
  private:
   // Nesting deeper than this is not Steam's, and must not exhaust the stack.
   static constexpr int kDeepestBlock = 32;
-  enum class Token { kString, kOpen, kClose, kEnd };
+  enum class Token { kString, kOpen, kClose, kEnd, kBad };
 
   // Reads entries into nodes until a closing brace or the end; false on a fault.
   bool ReadEntries(std::vector<Node>& nodes, int depth) {
@@ -115,7 +120,7 @@ class KeyValues {
           out += text_[at_++];
         }
       }
-      if (at_ >= text_.size()) return Token::kEnd;  // unterminated: the entry is incomplete
+      if (at_ >= text_.size()) return Token::kBad;  // unterminated: the entry is incomplete
       ++at_;
       return Token::kString;
     }

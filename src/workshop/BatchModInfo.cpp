@@ -3,9 +3,11 @@
 #include <map>
 
 #include "text/Encoding.h"
+#include "workshop/BbCode.h"
 #include "workshop/ItemDetails.h"
 #include "workshop/PageCuts.h"
 #include "workshop/PageDownload.h"
+#include "workshop/Profile.h"
 
 namespace quorvane::workshop {
 namespace {
@@ -61,42 +63,45 @@ void FetchModInfoInBatches(index::Workspace& workspace, const FetchOptions& opti
   long long filled = 0;
   long long gone = 0;
   std::map<std::string, std::vector<long long>> waitingForOwner;
-  AskForDetails(run, pool, workspace.steam.webApi, records,
-                [&](const RecordToAsk& asked, const ItemDetails& item) {
-                  const index::Record& fields = asked.fields;
-                  std::vector<index::ModIndex::FieldValue> values;
-                  if (item.result != 1) {
-                    values.emplace_back(index::kInvalid, true);
-                    ++gone;
-                  } else {
-                    const Text title = text::Utf8ToGbk(item.title);
-                    if (TextOf(fields, index::kName).empty() && !title.empty())
-                      values.emplace_back(index::kName, title);
-                    if (AllDescriptionsEmpty(fields)) {
-                      const auto pieces = DescriptionPieces(text::Utf8ToGbk(BbCodeToText(item.description)));
-                      if (!pieces[0].empty()) {
-                        for (int i = 0; i < index::kDescriptionPieces; ++i)
-                          values.emplace_back(index::kFirstDescription + i, pieces[i]);
-                      }
-                    }
-                    const Text preview = text::Utf8ToGbk(item.previewUrl);
-                    if (TextOf(fields, index::kPreviewUrl).empty() && !preview.empty())
-                      values.emplace_back(index::kPreviewUrl, preview);
-                    if (IsSteamId64(item.creator)) {
-                      const std::optional<Text> owner = run.table().OwnerName(item.creator);
-                      if (owner && !owner->empty()) {
-                        values.emplace_back(index::kAuthor, *owner);
-                      } else {
-                        waitingForOwner[item.creator].push_back(asked.record);
-                      }
-                    }
-                  }
-                  if (!values.empty() && run.WriteFields(asked.record, values)) ++filled;
-                });
+  // A description is kept as eight pieces of 256 GBK bytes; UTF-8 takes at most half as many bytes again.
+  constexpr size_t kEnoughDescription = index::kDescriptionPieces * 256 * 3 / 2;
+  const DetailsAsked details = AskForDetails(
+      run, pool, workspace.steam.webApi, records, [&](const RecordToAsk& asked, const ItemDetails& item) {
+        const index::Record& fields = asked.fields;
+        std::vector<index::ModIndex::FieldValue> values;
+        if (SaysGone(item.result)) {
+          values.emplace_back(index::kInvalid, true);
+          ++gone;
+        } else {
+          const Text title = text::Utf8ToGbk(item.title);
+          if (TextOf(fields, index::kName).empty() && !title.empty())
+            values.emplace_back(index::kName, title);
+          if (AllDescriptionsEmpty(fields)) {
+            const auto pieces =
+                DescriptionPieces(text::Utf8ToGbk(BbCodeToText(item.description, kEnoughDescription)));
+            if (!pieces[0].empty()) {
+              for (int i = 0; i < index::kDescriptionPieces; ++i)
+                values.emplace_back(index::kFirstDescription + i, pieces[i]);
+            }
+          }
+          const Text preview = text::Utf8ToGbk(item.previewUrl);
+          if (TextOf(fields, index::kPreviewUrl).empty() && !preview.empty())
+            values.emplace_back(index::kPreviewUrl, preview);
+          if (IsSteamId64(item.creator)) {
+            const std::optional<Text> owner = run.table().OwnerName(item.creator);
+            if (owner && !owner->empty()) {
+              values.emplace_back(index::kAuthor, *owner);
+            } else {
+              waitingForOwner[item.creator].push_back(asked.record);
+            }
+          }
+        }
+        if (!values.empty() && run.WriteFields(asked.record, values)) ++filled;
+      });
 
   // Each owner not yet known is asked about once; until a name is known the author stays empty, so the next
   // run picks the record up again.
-  long long named = 0;
+  long long ownersNamed = 0;
   if (!waitingForOwner.empty() && !pool.EndedEarly() && !run.StopRequested() && !run.WriteFailed()) {
     progress.SetTotal(static_cast<int>(records.size() + waitingForOwner.size()));
     const std::string host = OriginOf(workspace.PagePrefix());
@@ -115,9 +120,8 @@ void FetchModInfoInBatches(index::Workspace& workspace, const FetchOptions& opti
                               if (!result.Storable()) return;
                               const Text name = text::Utf8ToGbk(ProfileName(result.body).value_or(""));
                               if (name.empty() || !run.table().RememberOwner(steamId, name)) return;
-                              for (long long r : *waiting) {
-                                if (run.WriteFields(r, {{index::kAuthor, name}})) ++named;
-                              }
+                              ++ownersNamed;
+                              for (long long r : *waiting) run.WriteFields(r, {{index::kAuthor, name}});
                             }};
     });
   }
@@ -125,6 +129,12 @@ void FetchModInfoInBatches(index::Workspace& workspace, const FetchOptions& opti
   Text line = Gbk("批量获取MOD信息完成，共获取MOD信息") + Decimal(filled) +
               Gbk("个，其中已删除、隐藏或被封禁") + Decimal(gone) + Gbk("个");
   Text note;
+  if (!waitingForOwner.empty()) {
+    note += Gbk("\r\n作者名称：获取到") + Decimal(ownersNamed) + Gbk("个，未能获取") +
+            Decimal(static_cast<long long>(waitingForOwner.size()) - ownersNamed) +
+            Gbk("个（这些MOD下次再查）");
+  }
+  note += details.Note();
   if (!notIds.empty()) note += Gbk("\r\n目录名不是创意工坊编号，没有查询：") + Joined(notIds);
   note += pool.RefusalNote();
   run.Finish(line, note);

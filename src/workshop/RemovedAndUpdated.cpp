@@ -35,9 +35,11 @@ Text CountAndRows(const std::vector<long long>& rows) {
 
 }  // namespace
 
-std::map<std::string, InstalledItem> ParseInstalledItems(std::string_view acf) {
+std::optional<std::map<std::string, InstalledItem>> ParseInstalledItems(std::string_view acf) {
+  const auto roots = text::KeyValues(acf).ReadAll();
+  if (!roots) return std::nullopt;
   std::map<std::string, InstalledItem> items;
-  for (const text::KeyValues::Node& root : text::KeyValues(acf).ReadAll()) {
+  for (const text::KeyValues::Node& root : *roots) {
     if (!root.block) continue;
     if (const auto* installed = root.Child("WorkshopItemsInstalled")) {
       for (const auto& item : installed->children) {
@@ -66,8 +68,11 @@ void CheckRemovedAndUpdated(index::Workspace& workspace, const FetchOptions& opt
   if (!run) return;
   const fs::path acfPath = InstalledItemsFile(run.workshopFolder());
   std::string acf;
-  const bool haveAcf = files::ReadWholeFile(acfPath, acf, kLargestAcf);
-  const std::map<std::string, InstalledItem> installed = ParseInstalledItems(acf);
+  const bool readAcf = files::ReadWholeFile(acfPath, acf, kLargestAcf);
+  const auto parsed = readAcf ? ParseInstalledItems(acf) : std::nullopt;
+  const bool haveAcf = parsed.has_value();
+  const std::map<std::string, InstalledItem> installed =
+      parsed.value_or(std::map<std::string, InstalledItem>{});
 
   std::vector<RecordToAsk> records;
   std::vector<long long> notSubscribed;
@@ -90,18 +95,18 @@ void CheckRemovedAndUpdated(index::Workspace& workspace, const FetchOptions& opt
   FetchPool pool(workspace.events, oneAtATime);
   std::vector<long long> gone;
   std::set<long long> updated;
-  AskForDetails(run, pool, workspace.steam.webApi, records,
-                [&](const RecordToAsk& asked, const ItemDetails& item) {
-                  if (item.result != 1) {
-                    gone.push_back(asked.record);
-                    if (!index::BoolOf(asked.fields, index::kInvalid))
-                      run.WriteFields(asked.record, {{index::kInvalid, true}});
-                    return;
-                  }
-                  const auto local = installed.find(index::TextOf(asked.fields, index::kItemId));
-                  if (local != installed.end() && item.timeUpdated > local->second.timeUpdated)
-                    updated.insert(asked.record);
-                });
+  const DetailsAsked details = AskForDetails(
+      run, pool, workspace.steam.webApi, records, [&](const RecordToAsk& asked, const ItemDetails& item) {
+        if (SaysGone(item.result)) {
+          gone.push_back(asked.record);
+          if (!index::BoolOf(asked.fields, index::kInvalid))
+            run.WriteFields(asked.record, {{index::kInvalid, true}});
+          return;
+        }
+        const auto local = installed.find(index::TextOf(asked.fields, index::kItemId));
+        if (local != installed.end() && item.timeUpdated > local->second.timeUpdated)
+          updated.insert(asked.record);
+      });
   // What Steam itself last knew of the newest version needs no answer from the API.
   for (const RecordToAsk& asked : records) {
     const auto local = installed.find(index::TextOf(asked.fields, index::kItemId));
@@ -116,10 +121,14 @@ void CheckRemovedAndUpdated(index::Workspace& workspace, const FetchOptions& opt
     note += Gbk("\r\n创意工坊上有更新，本地不是最新版本") + CountAndRows(updatedRows);
     note +=
         Gbk("\r\n在文件夹中但不在订阅记录中（可能已退订，Steam可能会删除）") + CountAndRows(notSubscribed);
+  } else if (readAcf) {
+    note += Gbk("\r\nSteam的订阅记录文件") + text::FromNativePath(acfPath) +
+            Gbk("无法完整读取（可能已损坏或正被Steam写入），只检查了创意工坊上是否可用。");
   } else {
     note += Gbk("\r\n没有找到Steam的订阅记录文件") + text::FromNativePath(acfPath) +
             Gbk("，只检查了创意工坊上是否可用。");
   }
+  note += details.Note();
   note += pool.RefusalNote();
 
   if (!run.WriteFailed()) {

@@ -17,8 +17,10 @@ struct InstalledItem {
   long long latestTimeUpdated = 0;  // the newest version Steam knew of, 0 when it did not say
 };
 
-// The items installed, by id, from the KeyValues text of an appworkshop_<app>.acf.
-std::map<std::string, InstalledItem> ParseInstalledItems(std::string_view acf);
+// The items installed, by id, from the KeyValues text of an appworkshop_<app>.acf; nothing when the text
+// does not read whole (cut short, damaged): part of the record would make every item after the cut look
+// unsubscribed.
+std::optional<std::map<std::string, InstalledItem>> ParseInstalledItems(std::string_view acf);
 
 // Where Steam keeps that file for a Workshop content folder: two folders up, steamapps/workshop.
 std::filesystem::path InstalledItemsFile(const text::Text& workshopFolder);

@@ -3,25 +3,15 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cctype>
+#include <limits>
+
+#include "text/Encoding.h"
+#include "text/KeyValues.h"
 
 namespace quorvane::workshop {
 namespace {
 
 using nlohmann::json;
-
-bool SameLetters(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-size_t FindFolded(std::string_view text, std::string_view what, size_t from) {
-  for (size_t at = from; at + what.size() <= text.size(); ++at) {
-    if (SameLetters(text.substr(at, what.size()), what)) return at;
-  }
-  return std::string_view::npos;
-}
 
 // A text or a number of the answer as text (Steam writes ids as strings, sizes either way).
 std::string TextOf(const json& entry, const char* key) {
@@ -33,85 +23,78 @@ std::string TextOf(const json& entry, const char* key) {
   return {};
 }
 
+// A count of seconds, as a number or as text; 0 (unknown) for anything negative or past a signed 64-bit
+// number.
 long long NumberOf(const json& entry, const char* key) {
   const auto it = entry.find(key);
   if (it == entry.end()) return 0;
-  if (it->is_number_integer()) return it->get<long long>();
+  if (it->is_number_unsigned()) {
+    const auto value = it->get<unsigned long long>();
+    return value <= static_cast<unsigned long long>(std::numeric_limits<long long>::max())
+               ? static_cast<long long>(value)
+               : 0;
+  }
+  if (it->is_number_integer()) return std::max(0LL, it->get<long long>());
   if (it->is_string()) {
     const std::string digits = it->get<std::string>();
-    if (!digits.empty() && digits.size() <= 18 && std::all_of(digits.begin(), digits.end(), ::isdigit))
-      return std::stoll(digits);
+    if (digits.size() <= 18 && text::AllDigits(digits)) return std::stoll(digits);
   }
   return 0;
 }
 
-// The tags a reader never sees: dropped, their text kept.
-constexpr std::string_view kDroppedTags[] = {
-    "b",  "i",   "u",    "s",     "strike", "h1",   "h2",      "h3",    "h4",      "h5",
-    "h6", "url", "list", "olist", "quote",  "code", "spoiler", "table", "noparse", "previewyoutube",
-    "td", "th",  "tr",   "hr",    "*",      "img"};
-
-bool IsKnownTag(std::string_view name) {
-  return std::any_of(std::begin(kDroppedTags), std::end(kDroppedTags),
-                     [&](std::string_view known) { return SameLetters(known, name); });
+// A result code; kUnknownResult for anything that is not one.
+long long ResultOf(const json& value) {
+  if (value.is_number_unsigned()) {
+    const auto code = value.get<unsigned long long>();
+    return code <= 0xFFFF'FFFFull ? static_cast<long long>(code) : kUnknownResult;
+  }
+  if (value.is_number_integer()) return value.get<long long>() >= 0 ? value.get<long long>() : kUnknownResult;
+  return kUnknownResult;
 }
 
-class BbCodeReader {
- public:
-  explicit BbCodeReader(std::string_view in) : in_(in) {}
-
-  std::string Read() {
-    while (at_ < in_.size()) {
-      const char c = in_[at_];
-      if (c == '\r' || c == '\n') {
-        if (c == '\r' && at_ + 1 < in_.size() && in_[at_ + 1] == '\n') ++at_;
-        // A lone carriage return is no line break of any system the descriptions come from.
-        if (c == '\n' || in_[at_] == '\n') out_ += "<br>";
-        ++at_;
-      } else if (c == '[' && Tag()) {
-        continue;
-      } else {
-        out_ += c;
-        ++at_;
-      }
+// The answer with what a JSON reader would refuse made readable: bytes that are not UTF-8 and escapes of
+// half a UTF-16 pair become U+FFFD, so one odd title costs one character, not the hundred items of its
+// answer.
+std::string Readable(std::string_view body) {
+  const std::string utf8 = text::ToValidUtf8(body);
+  const auto unit = [&](size_t at) -> int {
+    if (at + 6 > utf8.size() || utf8[at] != '\\' || utf8[at + 1] != 'u') return -1;
+    int value = 0;
+    for (size_t i = at + 2; i < at + 6; ++i) {
+      const char c = utf8[i];
+      const int digit = c >= '0' && c <= '9'   ? c - '0'
+                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                               : -1;
+      if (digit < 0) return -1;
+      value = value * 16 + digit;
     }
-    return std::move(out_);
-  }
-
- private:
-  bool AtLineStart() const { return out_.empty() || out_.ends_with("<br>"); }
-  void NewLine() {
-    if (!AtLineStart()) out_ += "<br>";
-  }
-
-  // A known tag at at_ is read and answered as a reader sees it; anything else in brackets is text.
-  bool Tag() {
-    const size_t close = in_.find(']', at_);
-    if (close == std::string_view::npos || close - at_ > 256) return false;
-    std::string_view inside = in_.substr(at_ + 1, close - at_ - 1);
-    const bool closing = !inside.empty() && inside.front() == '/';
-    if (closing) inside.remove_prefix(1);
-    const std::string_view name = inside.substr(0, inside.find('='));
-    if (!IsKnownTag(name)) return false;
-    at_ = close + 1;
-    if (closing) return true;
-    if (SameLetters(name, "img")) {
-      // A picture is dropped with its address.
-      const size_t end = FindFolded(in_, "[/img]", at_);
-      if (end != std::string_view::npos) at_ = end + 6;
-    } else if (name == "*" || SameLetters(name, "tr") || SameLetters(name, "hr")) {
-      NewLine();
-    } else if ((SameLetters(name, "td") || SameLetters(name, "th")) && !AtLineStart() &&
-               !out_.ends_with(' ')) {
-      out_ += ' ';
+    return value;
+  };
+  std::string readable;
+  readable.reserve(utf8.size());
+  for (size_t at = 0; at < utf8.size();) {
+    if (utf8[at] != '\\') {
+      readable += utf8[at++];
+      continue;
     }
-    return true;
+    const int first = unit(at);
+    const bool high = first >= 0xD800 && first <= 0xDBFF;
+    const int second = high ? unit(at + 6) : -1;
+    if (high && second >= 0xDC00 && second <= 0xDFFF) {
+      readable.append(utf8, at, 12);
+      at += 12;
+    } else if (first >= 0xD800 && first <= 0xDFFF) {
+      readable += "\\ufffd";
+      at += 6;
+    } else {
+      // Any other escape is two characters at least: the second is never read as an escape of its own.
+      readable.append(utf8, at, std::min<size_t>(2, utf8.size() - at));
+      at += 2;
+    }
   }
-
-  std::string_view in_;
-  size_t at_ = 0;
-  std::string out_;
-};
+  return readable;
+}
 
 }  // namespace
 
@@ -129,19 +112,21 @@ std::string DetailsForm(const std::vector<text::Text>& ids) {
 }
 
 bool IsItemId(std::string_view id) {
-  if (id.empty() || id.size() > 20 ||
-      !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return false;
-  if (std::all_of(id.begin(), id.end(), [](char c) { return c == '0'; })) return false;
+  // Written as Steam writes it: no leading zero, so that 0001 and 1 are never two ids of one item.
+  if (id.size() > 20 || !text::AllDigits(id) || id.front() == '0') return false;
   // 20 digits fit only up to the largest unsigned 64-bit number.
   return id.size() < 20 || id <= "18446744073709551615";
 }
 
 std::optional<std::vector<ItemDetails>> ParseDetails(std::string_view body) {
-  const json answer = json::parse(body.begin(), body.end(), nullptr, false);
+  const std::string readable = Readable(body);
+  const json answer = json::parse(readable.begin(), readable.end(), nullptr, false);
   if (answer.is_discarded() || !answer.is_object()) return std::nullopt;
   const auto response = answer.find("response");
   if (response == answer.end() || !response->is_object()) return std::nullopt;
+  // A call that failed as a whole says so here, with no items or with none to trust.
+  const auto called = response->find("result");
+  if (called == response->end() || ResultOf(*called) != 1) return std::nullopt;
   std::vector<ItemDetails> items;
   const auto details = response->find("publishedfiledetails");
   if (details == response->end()) return items;
@@ -151,8 +136,8 @@ std::optional<std::vector<ItemDetails>> ParseDetails(std::string_view body) {
     ItemDetails item;
     item.id = TextOf(entry, "publishedfileid");
     const auto result = entry.find("result");
-    if (item.id.empty() || result == entry.end() || !result->is_number_integer()) continue;
-    item.result = result->get<int>();
+    if (item.id.empty() || result == entry.end() || !result->is_number()) continue;
+    item.result = ResultOf(*result);
     item.creator = TextOf(entry, "creator");
     item.title = TextOf(entry, "title");
     item.description = TextOf(entry, "description");
@@ -161,22 +146,6 @@ std::optional<std::vector<ItemDetails>> ParseDetails(std::string_view body) {
     items.push_back(std::move(item));
   }
   return items;
-}
-
-std::string BbCodeToText(std::string_view bbcode) {
-  return BbCodeReader(bbcode).Read();
-}
-
-std::optional<std::string> ProfileName(std::string_view xml) {
-  const size_t open = FindFolded(xml, "<steamID>", 0);
-  if (open == std::string_view::npos) return std::nullopt;
-  const size_t start = open + 9;
-  const size_t close = FindFolded(xml, "</steamID>", start);
-  if (close == std::string_view::npos) return std::nullopt;
-  std::string_view name = xml.substr(start, close - start);
-  if (name.starts_with("<![CDATA[") && name.ends_with("]]>")) name = name.substr(9, name.size() - 12);
-  if (name.empty()) return std::nullopt;
-  return std::string(name);
 }
 
 }  // namespace quorvane::workshop

@@ -21,30 +21,33 @@ std::string DetailsAddress(std::string_view webApi);
 // The POST form asking about ids: itemcount=N&publishedfileids[0]=...; each id must be an item id.
 std::string DetailsForm(const std::vector<text::Text>& ids);
 
-// A positive decimal number of at most 20 digits: the only ids Steam takes (one other id in a request makes
-// Steam refuse the whole request).
+// A positive decimal number of at most 20 digits without a leading zero: the only ids Steam takes (one other
+// id in a request makes Steam refuse the whole request).
 bool IsItemId(std::string_view id);
+
+// What Steam says of one item: 1 available; 9 not found, 15 access denied (hidden), 17 banned. Any other
+// code (2 fail, 16 timeout, 20 service unavailable, ...) says nothing of the item: it is asked again.
+inline constexpr long long kUnknownResult = -1;
+inline bool SaysAvailable(long long result) {
+  return result == 1;
+}
+inline bool SaysGone(long long result) {
+  return result == 9 || result == 15 || result == 17;
+}
 
 struct ItemDetails {
   std::string id;
-  // 1: available; anything else: removed, private, friends-only or banned.
-  int result = 0;
+  long long result = kUnknownResult;
   std::string creator;      // the owner's SteamID64
   std::string title;        // UTF-8
   std::string description;  // BBCode, UTF-8
   std::string previewUrl;
-  long long timeUpdated = 0;
+  long long timeUpdated = 0;  // 0: unknown
 };
 
-// The items of an answer, or nothing for a body that is not the answer the call gives.
+// The items of an answer, or nothing for a body that is not the answer of a call that succeeded (its
+// response.result is 1). Bytes that are not UTF-8 and escapes of half a UTF-16 pair read as U+FFFD.
 std::optional<std::vector<ItemDetails>> ParseDetails(std::string_view json);
-
-// BBCode as the details pane shows a description: line breaks as "<br>", markup dropped, a link's text kept,
-// list items and table rows on lines of their own, pictures dropped. UTF-8 in and out.
-std::string BbCodeToText(std::string_view bbcode);
-
-// The display name in a profile's XML (<steamID><![CDATA[NAME]]></steamID>), UTF-8; nothing when absent.
-std::optional<std::string> ProfileName(std::string_view xml);
 
 // The SteamID64 of account 0: a profile's SteamID64 is this plus the account id a page's data-miniprofile
 // carries.

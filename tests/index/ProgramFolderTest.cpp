@@ -40,7 +40,8 @@ constexpr const char* kCurrentLayout = R"("libraryfolders"
 }
 )";
 
-TEST(ParseLibraryFolders, ReadsBothLayoutsAndStopsAtAFault) {
+// A file that does not read whole gives nothing: what was read before a fault is any part of it.
+TEST(ParseLibraryFolders, ReadsBothLayoutsAndNothingOfADamagedFile) {
   const struct {
     const char* name;
     std::string vdf;
@@ -59,9 +60,12 @@ TEST(ParseLibraryFolders, ReadsBothLayoutsAndStopsAtAFault) {
        {{"C:\\Program Files (x86)\\Steam", {"255710"}}}},
       {"cut off inside the second library",
        "\"libraryfolders\" { \"0\" { \"path\" \"/a\" } \"1\" { \"path\" \"/b\" \"apps\" { \"255710\"",
-       {{"/a", {}}, {"/b", {}}}},
-      {"a stray closing brace ends the reading",
+       {}},
+      {"a stray closing brace",
        "\"libraryfolders\" { \"0\" { \"path\" \"/a\" } } } \"libraryfolders\" { \"0\" { \"path\" \"/b\" } }",
+       {}},
+      {"a UTF-8 mark before the first key",
+       "\xEF\xBB\xBF\"libraryfolders\" { \"0\" { \"path\" \"/a\" } }",
        {{"/a", {}}}},
       {"nested far too deep", std::string(100000, '{'), {}},
       {"another file", "\"AppState\" { \"appid\" \"255710\" }", {}},

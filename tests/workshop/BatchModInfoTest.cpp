@@ -91,8 +91,9 @@ TEST_F(BatchModInfoTest, FillsWhatIsEmptyMarksWhatIsGoneAndAsksEachOwnerOnce) {
 
   const Text line = Gbk("批量获取MOD信息完成，共获取MOD信息5个，其中已删除、隐藏或被封禁1个");
   EXPECT_EQ(window.progressLines.back(), line);
-  EXPECT_THAT(window.logEntries,
-              ElementsAre(Gbk("\r\n\r\n") + line + Gbk("\r\n目录名不是创意工坊编号，没有查询：mods backup")));
+  EXPECT_THAT(window.logEntries, ElementsAre(Gbk("\r\n\r\n") + line +
+                                             Gbk("\r\n作者名称：获取到2个，未能获取1个（这些MOD下次再查）") +
+                                             Gbk("\r\n目录名不是创意工坊编号，没有查询：mods backup")));
 
   // The next run asks only about the record still without an author, and only its owner.
   FetchModInfoInBatches(workspace);
@@ -109,8 +110,9 @@ TEST_F(BatchModInfoTest, AHundredIdsARequestAndAFailedRequestIsReportedAndPassed
   const std::string path = "/ISteamRemoteStorage/GetPublishedFileDetails/v1/";
   api.AnswerInTurn(path,
                    {LoopbackAnswer::Status(400, "<html>Bad Request</html>"), LoopbackAnswer::Ok("not json"),
-                    LoopbackAnswer::Ok(R"({"response":{"result":1,"resultcount":1,"publishedfiledetails":[)"
-                                       R"({"publishedfileid":"300","result":9}]}})")});
+                    LoopbackAnswer::Ok(
+                        R"({"response":{"result":1,"resultcount":1,"publishedfiledetails":[)"
+                        R"({"publishedfileid":"300","result":9},{"publishedfileid":"350","result":9}]}})")});
   std::vector<Mod> mods;
   for (int i = 1; i <= 250; ++i) mods.push_back({std::to_string(100 + i)});
   AddMods(mods);
@@ -122,11 +124,17 @@ TEST_F(BatchModInfoTest, AHundredIdsARequestAndAFailedRequestIsReportedAndPassed
   EXPECT_TRUE(requests[0].body.starts_with("itemcount=100&"));
   EXPECT_TRUE(requests[2].body.starts_with("itemcount=50&"));
   EXPECT_THAT(requests[2].body, ::testing::EndsWith("publishedfileids%5B49%5D=350"));
-  EXPECT_EQ(Field(200, index::kInvalid), Gbk("真"));
+  // An answer is matched to its own batch: 300 was asked in the second, whose answer failed.
+  EXPECT_EQ(Field(200, index::kInvalid), Gbk("假"));
+  EXPECT_EQ(Field(250, index::kInvalid), Gbk("真"));
+  Text unanswered;
+  for (int id = 301; id <= 320; ++id) unanswered += (id == 301 ? "" : Gbk("，")) + std::to_string(id);
   EXPECT_THAT(window.logEntries,
               ElementsAre(Gbk("\r\n\r\n第1批查询失败（HTTP 400），这100个MOD下次再查。"),
                           Gbk("\r\n\r\n第2批查询失败（not the expected answer），这100个MOD下次再查。"),
-                          Gbk("\r\n\r\n批量获取MOD信息完成，共获取MOD信息1个，其中已删除、隐藏或被封禁1个")));
+                          Gbk("\r\n\r\n批量获取MOD信息完成，共获取MOD信息1个，其中已删除、隐藏或被封禁1个"
+                              "\r\nSteam没有给出可用回答的MOD49个，下次再查：") +
+                              unanswered + Gbk("等")));
   EXPECT_EQ(window.progressBar, std::make_pair(0, 0));
 }
 

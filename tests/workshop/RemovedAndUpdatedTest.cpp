@@ -93,14 +93,48 @@ TEST_F(RemovedAndUpdatedTest, WithoutTheSubscriptionRecordOnlyWhatTheApiTellsIsC
   EXPECT_EQ(list.SelectedRows(), (std::vector<int>{1}));
 }
 
+// A record Steam was writing, or one that is damaged, is not taken for the whole: nothing is reported as
+// unsubscribed from it, and the log says it could not be read.
+TEST_F(RemovedAndUpdatedTest, ARecordThatDoesNotReadWholeIsTreatedAsMissing) {
+  for (const char* id : {"1001", "1002"}) steam.AddItem({id, 1, "T", "", "", "", 200});
+  AddMods({{"1001"}, {"1002"}});
+  MakeFolders({"1001", "1002"});
+  const std::string whole = Acf(Installed("1001", 200) + Installed("1002", 200), "");
+  workshop.WriteFile("steamapps/workshop/appworkshop_255710.acf", whole.substr(0, whole.find("\"1002\"")));
+
+  CheckRemovedAndUpdated(workspace);
+
+  const Text acf =
+      text::JoinPath(workshop.text(), testing::Native("steamapps/workshop/appworkshop_255710.acf"));
+  EXPECT_THAT(
+      window.logEntries,
+      ElementsAre(Gbk("\r\n\r\n检查失效和更新完成"
+                      "\r\n创意工坊上已不可用（已删除、隐藏或被封禁，已标记为失效）：0个"
+                      "\r\nSteam的订阅记录文件") +
+                  acf + Gbk("无法完整读取（可能已损坏或正被Steam写入），只检查了创意工坊上是否可用。")));
+  EXPECT_TRUE(list.SelectedRows().empty());
+}
+
 TEST(InstalledItemsTest, ReadsWhatIsInstalledAndTheNewestVersionSteamKnew) {
   const auto items = ParseInstalledItems(
       Acf(Installed("11", 100) + Installed("22", 300), Details("11", 100, 250) + Details("33", 1, 2)));
-  ASSERT_EQ(items.size(), 2u);
-  EXPECT_EQ(items.at("11").timeUpdated, 100);
-  EXPECT_EQ(items.at("11").latestTimeUpdated, 250);
-  EXPECT_EQ(items.at("22").latestTimeUpdated, 0);
-  EXPECT_TRUE(ParseInstalledItems("not keyvalues {").empty());
+  ASSERT_TRUE(items);
+  ASSERT_EQ(items->size(), 2u);
+  EXPECT_EQ(items->at("11").timeUpdated, 100);
+  EXPECT_EQ(items->at("11").latestTimeUpdated, 250);
+  EXPECT_EQ(items->at("22").latestTimeUpdated, 0);
+  // A UTF-8 mark before the first key is no part of the record.
+  const auto marked = ParseInstalledItems("\xEF\xBB\xBF" + Acf(Installed("11", 100), ""));
+  ASSERT_TRUE(marked);
+  EXPECT_EQ(marked->size(), 1u);
+  // What does not read whole is no record: part of it would make every item after the cut look unsubscribed.
+  const std::string whole = Acf(Installed("11", 100) + Installed("22", 300), "");
+  for (const std::string& damaged :
+       {std::string("not keyvalues {"), whole.substr(0, whole.find("\"22\"") + 8),
+        whole.substr(0, whole.size() - 3), whole + "}",
+        std::string("\"AppWorkshop\" { \"a\" \"unclosed }")}) {
+    EXPECT_FALSE(ParseInstalledItems(damaged)) << damaged;
+  }
   EXPECT_EQ(InstalledItemsFile(text::FromNativePath("/s/steamapps/workshop/content/255710/")),
             std::filesystem::path("/s/steamapps/workshop/appworkshop_255710.acf"));
 }

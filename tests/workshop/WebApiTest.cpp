@@ -1,3 +1,5 @@
+#include "workshop/BbCode.h"
+#include "workshop/Profile.h"
 #include "workshop/WebApi.h"
 
 #include <gmock/gmock.h>
@@ -41,10 +43,28 @@ TEST(WebApiTest, BbCodeReadsAsTheDetailsPaneShowsIt) {
   for (const Case& c : cases) EXPECT_EQ(BbCodeToText(c.bbcode), c.text) << c.what;
 }
 
+// Descriptions made of unclosed pictures and brackets are read in one pass (each took seconds to minutes a
+// hundred kilobytes), and reading stops, between characters, once enough is written.
+TEST(WebApiTest, BbCodeOfAnySizeIsReadOnceAndOnlyAsFarAsNeeded) {
+  std::string pictures;
+  for (int i = 0; i < 400'000; ++i) pictures += "[img]";
+  EXPECT_EQ(BbCodeToText(pictures), "");
+  const std::string brackets(1 << 20, '[');
+  EXPECT_EQ(BbCodeToText(brackets), brackets);
+
+  std::string chinese;
+  for (int i = 0; i < 100'000; ++i) chinese += "\xE6\xB0\xB4[b]";
+  const std::string kept = BbCodeToText(chinese, 3072);
+  EXPECT_EQ(kept.size(), 3072u);
+  EXPECT_EQ(kept.substr(0, 6), "\xE6\xB0\xB4\xE6\xB0\xB4");
+  EXPECT_EQ(BbCodeToText("ab\xE6\xB0\xB4", 3), "ab\xE6\xB0\xB4");
+}
+
 TEST(WebApiTest, OnlyPositiveDecimalNumbersAreItemIds) {
-  for (const char* id : {"1", "123456789", "18446744073709551615", "0001"}) EXPECT_TRUE(IsItemId(id)) << id;
-  for (const char* id : {"", "0", "000", "-1", "12a", "1 2", "18446744073709551616", "123456789012345678901",
-                         "mods backup", "\xD6\xD0"}) {
+  for (const char* id : {"1", "123456789", "18446744073709551615"}) EXPECT_TRUE(IsItemId(id)) << id;
+  // Leading zeros would make Steam refuse the whole batch (and name one item twice).
+  for (const char* id : {"", "0", "000", "0001", "-1", "12a", "1 2", "18446744073709551616",
+                         "123456789012345678901", "mods backup", "\xD6\xD0"}) {
     EXPECT_FALSE(IsItemId(id)) << id;
   }
 }
@@ -75,10 +95,41 @@ TEST(WebApiTest, ReadsTheAnswerAndRefusesWhatIsNotIt) {
   EXPECT_EQ((*items)[2].timeUpdated, 1700000001);
 
   EXPECT_TRUE(ParseDetails(R"({"response":{"result":1,"resultcount":0}})"));
-  for (const char* body : {"", "<html>Bad Request</html>", "[]", R"({"response":[]})",
-                           R"({"response":{"publishedfiledetails":{}}})", R"({"response":{)"}) {
+  // A call that failed as a whole, or says nothing of how it went, is no answer.
+  for (const char* body :
+       {"", "<html>Bad Request</html>", "[]", R"({"response":[]})",
+        R"({"response":{"result":1,"publishedfiledetails":{}}})", R"({"response":{)",
+        R"({"response":{"result":2,"resultcount":0}})", R"({"response":{"resultcount":0}})",
+        R"({"response":{"result":4294967297,"resultcount":0}})"}) {
     EXPECT_FALSE(ParseDetails(body)) << body;
   }
+}
+
+// Numbers out of range are unknown, never another value: a code past 32 bits is no 1, a time past 64 bits is
+// no negative time.
+TEST(WebApiTest, NumbersOutOfRangeAreUnknown) {
+  const auto items =
+      ParseDetails(R"({"response":{"result":1,"publishedfiledetails":[)"
+                   R"({"publishedfileid":"1","result":4294967297,"time_updated":9223372036854775808},)"
+                   R"({"publishedfileid":"2","result":1,"time_updated":-5},)"
+                   R"({"publishedfileid":"3","result":1,"time_updated":"99999999999999999999"}]}})");
+  ASSERT_TRUE(items);
+  ASSERT_EQ(items->size(), 3u);
+  EXPECT_FALSE(SaysAvailable((*items)[0].result));
+  EXPECT_FALSE(SaysGone((*items)[0].result));
+  for (const ItemDetails& item : *items) EXPECT_EQ(item.timeUpdated, 0) << item.id;
+}
+
+// Bytes that are not UTF-8 and escapes of half a UTF-16 pair cost one character each; a whole pair is kept.
+TEST(WebApiTest, OneOddStringCostsACharacter) {
+  const auto items = ParseDetails(
+      "{\"response\":{\"result\":1,\"publishedfiledetails\":["
+      "{\"publishedfileid\":\"1\",\"result\":1,\"title\":\"a\xFF\\ud83d\\\\ud83d\"},"
+      "{\"publishedfileid\":\"2\",\"result\":1,\"title\":\"\\ud83d\\ude00\\udc00\"}]}}");
+  ASSERT_TRUE(items);
+  ASSERT_EQ(items->size(), 2u);
+  EXPECT_EQ((*items)[0].title, "a\xEF\xBF\xBD\xEF\xBF\xBD\\ud83d");
+  EXPECT_EQ((*items)[1].title, "\xF0\x9F\x98\x80\xEF\xBF\xBD");
 }
 
 TEST(WebApiTest, AProfilesNameIsItsSteamIdElement) {
@@ -89,6 +140,23 @@ TEST(WebApiTest, AProfilesNameIsItsSteamIdElement) {
   EXPECT_EQ(ProfileName("<response><error><![CDATA[This profile could not be found.]]></error></response>"),
             std::nullopt);
   EXPECT_EQ(ProfileName("<profile><steamID><![CDATA[]]></steamID></profile>"), std::nullopt);
+  // Read as XML defines the text: every CDATA section joined, entities decoded outside them.
+  const struct {
+    const char* xml;
+    std::optional<std::string> name;
+  } cases[] = {
+      {"<steamID><![CDATA[a]]]]><![CDATA[>b]]></steamID>", "a]]>b"},
+      {"<steamID><![CDATA[x</steamID>y]]></steamID>", "x</steamID>y"},
+      {"<steamID>Tom &amp; Jerry</steamID>", "Tom & Jerry"},
+      {"<steamID>A<!-- note -->B &#x4E2D;</steamID>",
+       "A"
+       "B \xE4\xB8\xAD"},
+      {"<steamID><![CDATA[&amp;]]></steamID>", "&amp;"},
+      {"<steamID>cut <![CDATA[short</steamID>", std::nullopt},
+      {"<steamID>no end", std::nullopt},
+      {"<steamID><b>markup</b></steamID>", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ProfileName(c.xml), c.name) << c.xml;
 }
 
 }  // namespace

@@ -63,7 +63,10 @@ fs::path SteamInstallFolder() {
 
 std::vector<SteamLibrary> ParseLibraryFolders(std::string_view vdf) {
   std::vector<SteamLibrary> libraries;
-  for (const KeyValues::Node& root : KeyValues(vdf).ReadAll()) {
+  // A file that does not read whole is as good as none: what was read before a fault may be any part of it.
+  const auto roots = KeyValues(vdf).ReadAll();
+  if (!roots) return libraries;
+  for (const KeyValues::Node& root : *roots) {
     if (!root.block || !SameAscii(root.key, "libraryfolders")) continue;
     for (const KeyValues::Node& entry : root.children) {
       if (!AllDigits(entry.key)) continue;  // the older layout mixes in other settings
