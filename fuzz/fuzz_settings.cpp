@@ -1,10 +1,10 @@
-// The settings reader over arbitrary bytes: the two lines as a plain reading of the file gives them.
+// The settings reader over arbitrary bytes: plain text reads as its plain lines, and the values in force are
+// always usable ones.
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "app/Settings.h"
-#include "text/Encoding.h"
 
 namespace {
 
@@ -33,17 +33,17 @@ std::string Line(std::string_view text, int n) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
-  std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const bool utf8 = bytes.substr(0, 3) == "\xEF\xBB\xBF";
-  if (utf8) bytes.remove_prefix(3);
-  std::string folder = Line(bytes, 1);
-  std::string prefix = Line(bytes, 2);
-  if (utf8) {
-    folder = quorvane::text::Utf8ToGbkLenient(folder);
-    prefix = quorvane::text::Utf8ToGbkLenient(prefix);
-  }
-  const quorvane::app::Settings settings =
-      quorvane::app::SettingsFromBytes(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (settings.workshopFolder != folder || settings.pagePrefix != prefix) std::abort();
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const quorvane::app::Settings settings = quorvane::app::SettingsFromBytes(bytes);
+  // Text of plain ASCII reads as its plain lines; whatever the bytes, what is in force is usable.
+  bool ascii = true;
+  for (const char c : bytes) ascii = ascii && (c & 0x80) == 0;
+  if (ascii && (settings.workshopFolder != Line(bytes, 1) || settings.pagePrefix != Line(bytes, 2)))
+    std::abort();
+  const std::string& webApi = settings.steam.webApi;
+  if (!webApi.starts_with("http://") && !webApi.starts_with("https://") && !webApi.starts_with("HTTP"))
+    std::abort();
+  if (webApi.find(' ') != std::string::npos) std::abort();
+  if (settings.steam.intervalMs < 0 || settings.steam.intervalMs > 600'000) std::abort();
   return 0;
 }

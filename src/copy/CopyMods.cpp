@@ -1,14 +1,13 @@
 #include "copy/CopyMods.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "files/Folders.h"
 #include "files/WholeFile.h"
 #include "index/Fields.h"
 #include "text/Encoding.h"
@@ -81,13 +80,6 @@ Text Shown(const fs::path& path) {
   return text::FromNativePath(path);
 }
 
-// Read-only for everyone: the rename that puts a copy in place would replace it regardless, so it is
-// checked first (on Windows the read-only attribute shows as no write permission).
-bool IsReadOnly(const fs::file_status& status) {
-  constexpr auto kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-  return status.permissions() != fs::perms::unknown && (status.permissions() & kWrite) == fs::perms::none;
-}
-
 class CopyRun {
  public:
   CopyRun(window::Window& window, const Text& destination)
@@ -113,96 +105,67 @@ class CopyRun {
     }
     const fs::path workshop = text::ToNativePath(window_.GetText(Control::WorkshopFolderBox));
     const fs::path modFolder = text::ToNativePath(mod.id);
-    std::error_code ec;
     // Steam removes the folders of items no longer subscribed: an empty copy would be no backup at all.
-    if (!fs::is_directory(text::WithinPathLimit(workshop / modFolder), ec)) {
+    if (files::StateOf(text::WithinPathLimit(workshop / modFolder)).kind != files::PathKind::kFolder) {
       failures_.Add(text::Gbk("MOD文件夹不存在，未复制：") + Shown(workshop / modFolder));
       return;
     }
-    const std::vector<fs::path> folders = FoldersBreadthFirst(workshop, modFolder);
     window_.SetVisible(Control::ProgressBox, true);
-    std::set<fs::path> passedOver;
-    for (const fs::path& relative : folders) {
-      if (Stopped()) return;
-      if (passedOver.contains(relative.parent_path())) {
-        passedOver.insert(relative);
-        continue;
-      }
-      progress_->Item(text::Gbk("正在创建文件夹：") + Shown(relative));
-      const fs::path target = text::WithinPathLimit(destination_ / relative);
-      // What a link at the destination names may be anything, the mod being copied included.
-      if (files::IsLinkOrJunction(target)) {
-        failures_.Add(text::Gbk("目标位置是链接，未写入：") + Shown(target));
-        passedOver.insert(relative);
-        continue;
-      }
-      MakeFolder(target);
-      CopyFiles(text::WithinPathLimit(workshop / relative), target);
-      if (Stopped()) return;
-    }
-  }
-
-  // The mod folder first, then every folder below it, breadth first, each in the order the file system
-  // lists it, as paths relative to the Workshop folder. A link or junction below the mod folder is not
-  // followed (it may lead up the tree, or anywhere): it is reported and passed over.
-  std::vector<fs::path> FoldersBreadthFirst(const fs::path& workshop, const fs::path& modFolder) {
+    // Breadth first: the mod folder, then every folder below it, each in the order the file system lists
+    // it, as paths relative to the Workshop folder.
     std::vector<fs::path> folders{modFolder};
     for (size_t next = 0; next < folders.size(); ++next) {
-      const fs::path here = text::WithinPathLimit(workshop / folders[next]);
-      std::error_code ec;
-      fs::directory_iterator entries(here, ec);
-      if (ec) {
-        failures_.Add(text::Gbk("无法读取文件夹：") + Shown(here));
+      if (Stopped()) return;
+      const fs::path relative = folders[next];
+      progress_->Item(text::Gbk("正在创建文件夹：") + Shown(relative));
+      const fs::path target = text::WithinPathLimit(destination_ / relative);
+      // What a link at the destination names may be anything, the mod being copied included: nothing is
+      // written there, nor below it.
+      if (files::StateOf(target).link) {
+        failures_.Add(text::Gbk("目标位置是链接，未写入：") + Shown(target));
         continue;
       }
-      for (const fs::directory_entry& entry : entries) {
-        std::error_code entryError;
-        if (!entry.is_directory(entryError)) continue;
-        if (files::IsLinkOrJunction(entry.path())) {
-          failures_.Add(text::Gbk("文件夹是链接，未跟随复制：") + Shown(entry.path()));
-          continue;
+      // Its files are still tried, and each that cannot land is named.
+      if (!files::MakeFolder(target)) failures_.Add(text::Gbk("无法创建文件夹：") + Shown(target));
+      const fs::path source = text::WithinPathLimit(workshop / relative);
+      std::vector<files::FolderEntry> entries;
+      if (!files::ListFolder(source, entries)) failures_.Add(text::Gbk("无法读取文件夹：") + Shown(source));
+      for (const files::FolderEntry& entry : entries) {
+        if (!entry.folder) continue;
+        // A link below the mod folder may lead up the tree, or anywhere: not followed.
+        if (entry.link) {
+          failures_.Add(text::Gbk("文件夹是链接，未跟随复制：") + Shown(source / entry.name));
+        } else {
+          folders.push_back(relative / entry.name);
         }
-        folders.push_back(folders[next] / entry.path().filename());
       }
+      CopyFiles(source, target, entries);
     }
-    return folders;
   }
 
-  void MakeFolder(const fs::path& path) {
-    std::error_code ec;
-    fs::create_directory(path, ec);
-    if (!fs::is_directory(path, ec)) failures_.Add(text::Gbk("无法创建文件夹：") + Shown(path));
-  }
-
-  void CopyFiles(const fs::path& sourceFolder, const fs::path& targetFolder) {
-    std::error_code ec;
-    fs::directory_iterator entries(sourceFolder, ec);
-    if (ec) return;  // reported by the walk
-    for (const fs::directory_entry& entry : entries) {
-      std::error_code statusError;
-      if (entry.is_directory(statusError)) continue;
+  void CopyFiles(const fs::path& sourceFolder, const fs::path& targetFolder,
+                 const std::vector<files::FolderEntry>& entries) {
+    for (const files::FolderEntry& entry : entries) {
+      if (entry.folder) continue;
       if (Stopped()) return;
-      progress_->Item(text::Gbk("正在复制文件：") + Shown(entry.path().filename()));
-      const fs::path target = text::WithinPathLimit(targetFolder / entry.path().filename());
-      if (files::IsLinkOrJunction(target)) {
+      progress_->Item(text::Gbk("正在复制文件：") + Shown(entry.name));
+      const fs::path target = text::WithinPathLimit(targetFolder / entry.name);
+      const files::PathState there = files::StateOf(target);
+      if (there.link) {
         failures_.Add(text::Gbk("目标位置是链接，未写入：") + Shown(target));
-      } else if (!CopyFile(text::WithinPathLimit(entry.path()), target)) {
+      } else if (!CopyFile(text::WithinPathLimit(sourceFolder / entry.name), target, there)) {
         failures_.Add(text::Gbk("无法复制文件：") + Shown(target));
       }
     }
   }
 
   // Whole or not at all: the bytes go to a temporary name beside the target, which then replaces it, so a
-  // failure or a stop never leaves a half-copied file. A file is never copied onto itself, and a read-only
-  // file is not replaced.
-  static bool CopyFile(const fs::path& source, const fs::path& target) {
-    std::error_code ec;
-    if (!fs::is_regular_file(source, ec)) return false;
-    const fs::file_status status = fs::status(target, ec);
-    if (fs::exists(status)) {
-      if (fs::equivalent(source, target, ec) || ec) return false;
-      if (!fs::is_regular_file(status) || IsReadOnly(status)) return false;
-    }
+  // failure or a stop never leaves a half-copied file. Only a file replaces a file, and a read-only file is
+  // not replaced.
+  static bool CopyFile(const fs::path& source, const fs::path& target, const files::PathState& there) {
+    if (files::StateOf(source).kind != files::PathKind::kFile) return false;
+    if (there.kind != files::PathKind::kNothing && (there.kind != files::PathKind::kFile || there.readOnly))
+      return false;
     return files::CopyWholeFile(source, target);
   }
 

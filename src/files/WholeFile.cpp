@@ -213,16 +213,6 @@ bool CopyWholeFile(const fs::path& source, const fs::path& target) {
   });
 }
 
-bool IsLinkOrJunction(const fs::path& path) {
-#ifdef _WIN32
-  const DWORD attributes = ::GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-#else
-  std::error_code error;
-  return fs::is_symlink(fs::symlink_status(path, error));
-#endif
-}
-
 long long FileSize(const text::Text& path) {
   std::error_code error;
   const auto native = text::ToNativePath(path);

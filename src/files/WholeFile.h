@@ -40,10 +40,6 @@ bool CopyWholeFile(const std::filesystem::path& source, const std::filesystem::p
 // link: a name that is taken is passed over for the next attempt's.
 std::filesystem::path TemporaryName(const std::filesystem::path& target, unsigned long long attempt);
 
-// Whether path itself (not what it names) is a symbolic link or, on Windows, any reparse point (a junction
-// too, which std::filesystem does not always tell from a folder there).
-bool IsLinkOrJunction(const std::filesystem::path& path);
-
 // -1 when nothing is there.
 long long FileSize(const text::Text& path);
 

@@ -36,8 +36,10 @@ class BbCodeReader {
   std::string Read() {
     while (at_ < in_.size()) {
       const char c = in_[at_];
-      // Only between characters: a cut inside one would make the whole text unreadable as UTF-8.
-      if (out_.size() >= enough_ && (static_cast<unsigned char>(c) & 0xC0) != 0x80) break;
+      // Only between characters: a cut inside one would make the whole text unreadable as UTF-8 (a run of
+      // bytes that is no character is cut all the same).
+      const bool insideCharacter = (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+      if (out_.size() >= enough_ && (!insideCharacter || out_.size() >= enough_ + 3)) break;
       if (c == '\r' || c == '\n') {
         if (c == '\r' && at_ + 1 < in_.size() && in_[at_ + 1] == '\n') ++at_;
         // A lone carriage return is no line break of any system the descriptions come from.
