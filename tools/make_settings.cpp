@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "ProgramFolder.h"
+#include "index/SteamLibraries.h"
 #include "text/Encoding.h"
 
 int main(int argc, char** argv) {
@@ -19,10 +20,10 @@ int main(int argc, char** argv) {
   std::error_code error;
   if (std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found) return 0;
   const quorvane::text::Text folder =
-      argc == 3
-          ? quorvane::text::Utf8ToGbk(argv[2])
-          : quorvane::text::FromNativePath(
-                index::FindWorkshopFolder(index::SteamAppsFolders()).value_or(index::UsualWorkshopFolder()));
+      argc == 3 ? quorvane::text::Utf8ToGbk(argv[2]) : quorvane::text::FromNativePath([] {
+        const auto found = index::FindWorkshopFolder(index::ThisSystemsSteamPlaces());
+        return found ? found->folder : index::UsualWorkshopFolder();
+      }());
   if (folder.empty()) {
     std::fprintf(stderr, "make_settings: the Workshop folder is empty or not UTF-8\n");
     return 2;

@@ -19,7 +19,7 @@ bool Exists(const text::Text& path) {
 }  // namespace
 
 bool StartUp(index::Workspace& workspace, const text::Text& programDir,
-             const std::function<void()>& endProcess) {
+             const std::function<void()>& endProcess, const SteamPlaces& steamPlaces) {
   window::Controls& controls = workspace.controls;
   window::Dialogs& dialogs = workspace.dialogs;
   controls.SetVisible(Control::NoPreviewLabel, false);
@@ -42,6 +42,7 @@ bool StartUp(index::Workspace& workspace, const text::Text& programDir,
   controls.SetText(Control::PagePrefixBox, settings.pagePrefix);
   workspace.steam = settings.steam;
   for (const text::Text& complaint : settings.complaints) workspace.feedback.AppendLog(complaint);
+  FindWorkshopFolderWhenMissing(workspace, steamPlaces);
 
   if (!LoadModList(workspace)) {
     // An empty list over a file that later writes would miss is worse than not starting.

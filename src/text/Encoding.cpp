@@ -383,21 +383,25 @@ Text FromNativePath(const std::filesystem::path& path) {
   return Utf8ToGbkLenient(NativeToUtf8(path));
 }
 
-std::string NativeToUtf8(const std::filesystem::path& path) {
-#ifdef _WIN32
-  const std::wstring& wide = path.native();
+std::string WideToUtf8(std::wstring_view wide) {
   std::string utf8;
   utf8.reserve(wide.size() * 3);
   for (size_t i = 0; i < wide.size(); ++i) {
-    uint32_t c = static_cast<uint16_t>(wide[i]);
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint16_t>(wide[++i]) - 0xDC00);
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
+    uint32_t c = static_cast<uint32_t>(wide[i]);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() && static_cast<uint32_t>(wide[i + 1]) >= 0xDC00 &&
+        static_cast<uint32_t>(wide[i + 1]) <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint32_t>(wide[++i]) - 0xDC00);
+    } else if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
       c = 0xFFFD;
     }
     AppendUtf8(utf8, c);
   }
   return utf8;
+}
+
+std::string NativeToUtf8(const std::filesystem::path& path) {
+#ifdef _WIN32
+  return WideToUtf8(path.native());
 #else
   return path.native();
 #endif

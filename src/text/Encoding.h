@@ -57,4 +57,7 @@ std::filesystem::path WithinPathLimit(const std::filesystem::path& path, size_t 
 // and macOS the path's own bytes.
 std::string NativeToUtf8(const std::filesystem::path& path);
 
+// Wide text (UTF-16 on Windows, UTF-32 elsewhere) as UTF-8, never throwing: half a pair stands as U+FFFD.
+std::string WideToUtf8(std::wstring_view wide);
+
 }  // namespace quorvane::text

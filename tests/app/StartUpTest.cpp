@@ -30,7 +30,8 @@ class StartUpTest : public ::testing::Test {
     dir.WriteFile("CSLinfo.txt", bytes);
   }
   bool Run() {
-    return StartUp(workspace, dir.text(), [this] { ++processEnds; });
+    return StartUp(
+        workspace, dir.text(), [this] { ++processEnds; }, [this] { return steamPlaces; });
   }
 
   TempDir dir;
@@ -39,6 +40,7 @@ class StartUpTest : public ::testing::Test {
   FakeWindow window;
   index::Workspace workspace{table, list, window, {}};
   int processEnds = 0;
+  std::vector<index::SteamPlace> steamPlaces;  // none: this machine's Steam is never looked at
 };
 
 TEST_F(StartUpTest, FillsTheBoxesFromTheSettingsAndHidesTheNoPreviewLabel) {
@@ -61,6 +63,60 @@ TEST_F(StartUpTest, EmptySettingsLinesReplaceTheDefaults) {
   EXPECT_TRUE(Run());
   EXPECT_EQ(window.GetText(Control::WorkshopFolderBox), "");
   EXPECT_EQ(window.GetText(Control::PagePrefixBox), "");
+}
+
+// A new player's settings name a folder that is not there: the game's Workshop folder found in Steam's
+// libraries takes its place in the box for this run, and the log says where it came from; CSLinfo.txt is
+// never written. A folder that exists is used as it is.
+TEST_F(StartUpTest, AWorkshopFolderThatIsNotThereIsLookedForInSteamsLibraries) {
+  MakeTable();
+  dir.MakeDir("steam/steamapps/workshop/content/255710/1");
+  dir.MakeDir("lib/steamapps/workshop/content/255710");
+  dir.WriteFile("steam/steamapps/libraryfolders.vdf", "\"libraryfolders\" { \"1\" { \"path\" \"" +
+                                                          text::NativeToUtf8(dir.path() / "lib") +
+                                                          "\" \"apps\" { \"255710\" \"1\" } } }");
+  const Text existing = dir.text();
+  const Text found = text::FromNativePath(dir.path() / "lib/steamapps/workshop/content/255710");
+  const Text other = text::FromNativePath(dir.path() / "steam/steamapps/workshop/content/255710");
+  const Text missing = Gbk("F:\\Steam\\SteamApps\\workshop\\content\\255710");
+  const struct {
+    const char* what;
+    Text line1;
+    bool steam;
+    Text box;
+    std::vector<Text> log;
+  } cases[] = {
+      {"a folder that exists is kept", existing, true, existing, {}},
+      {"found",
+       missing,
+       true,
+       found,
+       {Gbk("\r\n\r\nCSLinfo.txt第一行的文件夹") + missing +
+        Gbk("不存在，已自动找到Cities: Skylines的创意工坊MOD文件夹：") + found +
+        Gbk("（Steam的位置来自steam），本次就用它。CSLinfo."
+            "txt没有改动；要一直用这个文件夹，请把它写在CSLinfo.txt的第一行"
+            "。\r\n其他Steam库中也有创意工坊MOD文件夹：") +
+        other}},
+      {"an empty line, and no Steam",
+       "",
+       false,
+       "",
+       {Gbk("\r\n\r\nCSLinfo.txt的第一行是空的，也没有在本机找到Steam的Cities: "
+            "Skylines创意工坊MOD文件夹。请点击“打开”选择它"
+            "（通常是Steam库中的steamapps\\workshop\\content\\255710），或把它写在CSLinfo.txt的第一行。")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeSettings(c.line1 + "\r\nhttp://pages/?id=");
+    const std::string before = dir.ReadFile("CSLinfo.txt");
+    steamPlaces = c.steam ? std::vector<index::SteamPlace>{{dir.path() / "steam", "steam"}}
+                          : std::vector<index::SteamPlace>{};
+    window.logEntries.clear();
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(window.GetText(Control::WorkshopFolderBox), c.box);
+    EXPECT_EQ(window.logEntries, c.log);
+    EXPECT_EQ(dir.ReadFile("CSLinfo.txt"), before);
+  }
 }
 
 struct MissingCase {
