@@ -24,6 +24,9 @@ class ModListView;
 using text::Text;
 using window::Control;
 
+// The font size the window's fixed layout is made for.
+inline constexpr int kWindowFontPixels = 12;
+
 class MainWindow : public QWidget, public window::Window {
   Q_OBJECT
 

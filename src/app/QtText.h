@@ -19,6 +19,19 @@ inline text::Text FromQString(const QString& value) {
   return text::Utf8ToGbkLenient(value.toUtf8().toStdString());
 }
 
+// Multi-line boxes show a line break where the texts hold "\r\n".
+inline QString MultiLineDisplay(std::string_view gbk) {
+  QString shown = ToQString(gbk);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return shown;
+}
+
+inline text::Text MultiLineText(const QString& shown) {
+  QString value = shown;
+  value.replace(QChar(u'\n'), QStringLiteral("\r\n"));
+  return FromQString(value);
+}
+
 // A path the system gave as a QString (a picked folder, the program's folder) as a native path, never
 // throwing: a name holding half a UTF-16 pair, which NTFS allows, would make the conversion through UTF-8
 // throw.
