@@ -12,10 +12,20 @@ void QtDialogs::Message(QWidget* parent, const QString& title, const QString& te
   QMessageBox::information(parent, title, text, QMessageBox::Ok);
 }
 
-bool QtDialogs::Question(QWidget* parent, const QString& title, const QString& text) {
+QMessageBox* NewQuestionBox(QWidget* parent, const QString& title, const QString& text) {
+  auto* box =
+      new QMessageBox(QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel, parent);
+  box->setDefaultButton(QMessageBox::Ok);
   // Escape and the close button answer Cancel.
-  return QMessageBox::question(parent, title, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) ==
-         QMessageBox::Ok;
+  box->setEscapeButton(QMessageBox::Cancel);
+  return box;
+}
+
+bool QtDialogs::Question(QWidget* parent, const QString& title, const QString& text) {
+  QMessageBox* box = NewQuestionBox(parent, title, text);
+  const int answer = box->exec();
+  delete box;
+  return answer == QMessageBox::Ok;
 }
 
 QString QtDialogs::PickFolder(QWidget* parent, const QString& title) {

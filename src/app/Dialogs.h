@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QMessageBox;
 class QWidget;
 
 namespace quorvane::app {
@@ -22,6 +23,9 @@ class Dialogs {
   // The browser shows the address.
   virtual void OpenAddress(const QString& address) = 0;
 };
+
+// The question box QtDialogs shows: OK and Cancel, OK the default, Escape and closing answering Cancel.
+QMessageBox* NewQuestionBox(QWidget* parent, const QString& title, const QString& text);
 
 // The real boxes, the real folder picker and the desktop's file manager.
 class QtDialogs : public Dialogs {

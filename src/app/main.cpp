@@ -4,9 +4,11 @@
 #include <exception>
 
 #include "app/Application.h"
+#include "app/Translation.h"
 
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
+  quorvane::app::InstallQtTranslation(qt);
   // Whatever start-up meets (an odd program folder, memory exhausted) ends in a box, never in terminate().
   try {
     quorvane::app::QtDialogs dialogs;
