@@ -41,8 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
   if (ascii && (settings.workshopFolder != Line(bytes, 1) || settings.pagePrefix != Line(bytes, 2)))
     std::abort();
   const std::string& webApi = settings.steam.webApi;
-  if (!webApi.starts_with("http://") && !webApi.starts_with("https://") && !webApi.starts_with("HTTP"))
-    std::abort();
+  std::string scheme = webApi.substr(0, 8);
+  for (char& c : scheme) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+  if (!scheme.starts_with("http://") && scheme != "https://") std::abort();
   if (webApi.find(' ') != std::string::npos) std::abort();
   if (settings.steam.intervalMs < 0 || settings.steam.intervalMs > 600'000) std::abort();
   return 0;

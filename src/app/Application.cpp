@@ -15,12 +15,22 @@ text::Text ProgramDir() {
   return text::FromNativePath(NativePathOf(QCoreApplication::applicationDirPath()));
 }
 
-Application::Application(Dialogs& dialogs, text::Text programDir, std::function<void()> endProcess)
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (const int size : {16, 24, 32, 48, 64, 128, 256})
+    icon.addFile(QStringLiteral(":/icon/quorvane-%1.png").arg(size), QSize(size, size));
+  return icon;
+}
+
+Application::Application(Dialogs& dialogs, text::Text programDir, std::function<void()> endProcess,
+                         SteamPlaces steamPlaces)
     : window_(dialogs),
       workspace_{table_, window_.List(), window_, {}},
       programDir_(std::move(programDir)),
-      endProcess_(std::move(endProcess)) {
+      endProcess_(std::move(endProcess)),
+      steamPlaces_(std::move(steamPlaces)) {
   window_.AttachWorkspace(&workspace_);
+  window_.setWindowIcon(ProgramIcon());
 }
 
 void Application::Launch() {
@@ -29,7 +39,7 @@ void Application::Launch() {
 }
 
 bool Application::StartUpNow() {
-  const bool started = StartUp(workspace_, programDir_, endProcess_);
+  const bool started = StartUp(workspace_, programDir_, endProcess_, steamPlaces_);
   window_.List().Flush();
   return started;
 }

@@ -9,6 +9,8 @@
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   quorvane::app::InstallQtTranslation(qt);
+  // Every window of the program, its boxes too, and the task bar show the program's icon.
+  QApplication::setWindowIcon(quorvane::app::ProgramIcon());
   // Whatever start-up meets (an odd program folder, memory exhausted) ends in a box, never in terminate().
   try {
     quorvane::app::QtDialogs dialogs;

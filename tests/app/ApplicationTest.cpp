@@ -35,7 +35,8 @@ class ApplicationTest : public ::testing::Test {
 TEST_F(ApplicationTest, StartUpFillsTheRealWindowOnceTheEventLoopHasIt) {
   MakeTable(3);
   dir.WriteFile("CSLinfo.txt", "/games/255710\r\nhttp://p/?id=");
-  Application application(dialogs, dir.text(), [this] { ++ends; });
+  Application application(
+      dialogs, dir.text(), [this] { ++ends; }, [] { return std::vector<index::SteamPlace>{}; });
   application.Launch();
   // Start-up waits for the created window and the event loop.
   EXPECT_EQ(application.Window().List().RowCount(), 0);
@@ -52,10 +53,15 @@ TEST_F(ApplicationTest, StartUpFillsTheRealWindowOnceTheEventLoopHasIt) {
   EXPECT_EQ(model.data(model.index(2, 5)).toString(), QStringLiteral("假"));
   EXPECT_TRUE(dialogs.asked.isEmpty());
   EXPECT_EQ(ends, 0);
+  // The program's own icon, in the sizes a title bar and a task bar take.
+  const QList<QSize> sizes = window.windowIcon().availableSizes();
+  EXPECT_TRUE(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(32, 32)) &&
+              sizes.contains(QSize(256, 256)));
 }
 
 TEST_F(ApplicationTest, AMissingFileIsReportedInABoxTitledInformation) {
-  Application application(dialogs, dir.text(), [this] { ++ends; });
+  Application application(
+      dialogs, dir.text(), [this] { ++ends; }, [] { return std::vector<index::SteamPlace>{}; });
   EXPECT_FALSE(application.StartUpNow());
   EXPECT_EQ(dialogs.asked, QStringList{QStringLiteral("信息：|CSLmod.edb文件不存在，现在将退出！")});
   EXPECT_EQ(ends, 1);

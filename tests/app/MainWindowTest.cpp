@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -26,6 +27,7 @@
 #include "WindowFixture.h"
 #include "app/EventTable.h"
 #include "app/StartUp.h"
+#include "app/Version.h"
 #include "index/TableRun.h"
 #include "text/Encoding.h"
 
@@ -157,12 +159,15 @@ TEST_F(MainWindowTest, TheInitialLogTextByteForByte) {
       "批量获取MOD信息通过Steam的Web API一次查询许多MOD，比逐个下载网页文档快得多，也不会被Steam限制；"
       "检查失效和更新会找出创意工坊上已删除或已更新的MOD以及已退订的MOD并选中它们，可先选择再复制到别处保存。"
       "\r\n\r\n"
-      "\r\n2015.03.118.1130 V1.12";
+      "\r\n2015.03.118.1130 V1.12"
+      "\r\nQuorvane ";
   const Text log = window.GetText(Control::LogBox);
-  EXPECT_EQ(log.size(), 1189u);
-  EXPECT_EQ(log, Gbk(kInitialLog));
+  EXPECT_EQ(log, Gbk(kInitialLog) + Text(kVersion));
   EXPECT_EQ(log.substr(0, 18), Gbk("初次使用说明：\r\n\r\n"));
-  EXPECT_EQ(log.substr(log.size() - 28), "\r\n\r\n\r\n2015.03.118.1130 V1.12");
+  // The version the build holds, as major.minor.patch.
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"))
+                  .match(QString::fromUtf8(kVersion.data(), kVersion.size()))
+                  .hasMatch());
 }
 
 TEST_F(MainWindowTest, AppendLogGoesAfterTypedTextWithTheCaretAndViewAtTheEnd) {
@@ -177,7 +182,7 @@ TEST_F(MainWindowTest, AppendLogGoesAfterTypedTextWithTheCaretAndViewAtTheEnd) {
   const Text all = window.GetText(Control::LogBox);
   EXPECT_EQ(all.substr(0, 11), Gbk("初次使") + "typed");
   EXPECT_EQ(all.substr(all.size() - 12), Gbk("\r\n\r\n索引完成"));
-  EXPECT_EQ(all.size(), 1189u + 5 + 12);
+  EXPECT_EQ(all.size(), InitialLogText().size() + 5 + 12);
   EXPECT_TRUE(log->textCursor().atEnd());
   EXPECT_GT(log->verticalScrollBar()->value(), 0);
   EXPECT_TRUE(log->viewport()->rect().contains(log->cursorRect()));
