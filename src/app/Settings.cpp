@@ -8,6 +8,7 @@
 #include "files/WholeFile.h"
 #include "text/Encoding.h"
 #include "text/KeyValues.h"
+#include "workshop/WebApi.h"
 
 namespace quorvane::app {
 namespace {
@@ -59,6 +60,7 @@ Text InForce(const Text& value, std::string_view byDefault) {
 void ReadKeys(std::string_view rest, Settings& settings) {
   bool badWebApi = false;
   bool badInterval = false;
+  bool badKey = false;
   while (!rest.empty()) {
     const Text line = NextLine(rest);
     const size_t equals = line.find('=');
@@ -72,6 +74,10 @@ void ReadKeys(std::string_view rest, Settings& settings) {
       } else {
         badWebApi = true;
       }
+    } else if (text::SameAscii(key, "webapi_key")) {
+      // A secret: kept only when it is one, and never repeated in a complaint.
+      badKey = !workshop::IsWebApiKey(value);
+      settings.steam.webApiKey = badKey ? std::string() : std::string(value);
     } else if (text::SameAscii(key, "interval_ms")) {
       if (const auto ms = IntervalMs(value)) {
         settings.steam.intervalMs = *ms;
@@ -84,6 +90,16 @@ void ReadKeys(std::string_view rest, Settings& settings) {
   if (badWebApi) {
     settings.complaints.push_back(text::Gbk("\r\n\r\nCSLinfo.txt中webapi=的值不是有效的http或https地址，") +
                                   InForce(settings.steam.webApi, index::kDefaultWebApi));
+  }
+  if (badKey) {
+    settings.complaints.push_back(text::Gbk(
+        "\r\n\r\nCSLinfo.txt中webapi_key=的值不是Steam Web API密钥（32位十六进制字符），没有使用密钥。"));
+  }
+  if (!settings.steam.webApiKey.empty() && !workshop::MaySendKeyTo(settings.steam.webApi)) {
+    settings.steam.webApiKey.clear();
+    settings.complaints.push_back(
+        text::Gbk("\r\n\r\nwebapi=的地址") + settings.steam.webApi +
+        text::Gbk("不是https地址：为保护Web API密钥，不会把它发往这个地址，没有使用密钥。"));
   }
   if (badInterval) {
     settings.complaints.push_back(

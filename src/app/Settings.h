@@ -1,6 +1,7 @@
 // The settings file CSLinfo.txt: line 1 the Workshop folder, line 2 the page prefix, and after them lines of
 // key=value: webapi= the Web API's base address, interval_ms= the pause between two requests to the
-// Workshop's host. Qt-free, so that the reader can be fed arbitrary bytes.
+// Workshop's host, webapi_key= the player's own Web API key (a secret: never in a complaint). Qt-free, so
+// that the reader can be fed arbitrary bytes.
 #pragma once
 
 #include <string_view>

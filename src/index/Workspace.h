@@ -28,6 +28,9 @@ inline constexpr long long kDefaultIntervalMs = 2'000;
 struct SteamAccess {
   std::string webApi{kDefaultWebApi};
   long long intervalMs = kDefaultIntervalMs;
+  // The player's own Web API key, a secret: empty when none is given or it may not be sent to webApi. It is
+  // sent to webApi alone and never shown or written.
+  std::string webApiKey;
 };
 
 // The window is taken by role: an operation reaches the controls, the dialogs, the feedback and the event

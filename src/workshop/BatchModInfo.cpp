@@ -5,9 +5,9 @@
 #include "text/Encoding.h"
 #include "workshop/BbCode.h"
 #include "workshop/ItemDetails.h"
+#include "workshop/OwnerNames.h"
 #include "workshop/PageCuts.h"
 #include "workshop/PageDownload.h"
-#include "workshop/Profile.h"
 
 namespace quorvane::workshop {
 namespace {
@@ -62,7 +62,7 @@ void FetchModInfoInBatches(index::Workspace& workspace, const FetchOptions& opti
   FetchPool pool(workspace.events, paced);
   long long filled = 0;
   long long gone = 0;
-  std::map<std::string, std::vector<long long>> waitingForOwner;
+  WaitingForOwner waitingForOwner;
   // A description is kept as eight pieces of 256 GBK bytes; UTF-8 takes at most half as many bytes again.
   constexpr size_t kEnoughDescription = index::kDescriptionPieces * 256 * 3 / 2;
   const DetailsAsked details = AskForDetails(
@@ -104,26 +104,7 @@ void FetchModInfoInBatches(index::Workspace& workspace, const FetchOptions& opti
   long long ownersNamed = 0;
   if (!waitingForOwner.empty() && !pool.EndedEarly() && !run.StopRequested() && !run.WriteFailed()) {
     progress.SetTotal(static_cast<int>(records.size() + waitingForOwner.size()));
-    const std::string host = OriginOf(workspace.PagePrefix());
-    auto owner = waitingForOwner.begin();
-    long long left = static_cast<long long>(waitingForOwner.size());
-    pool.Run([&]() -> std::optional<FetchPool::Job> {
-      if (owner == waitingForOwner.end() || !run.BetweenItems()) return std::nullopt;
-      const std::string steamId = owner->first;
-      const std::vector<long long>* waiting = &owner->second;
-      ++owner;
-      progress.Item(Gbk("正在获取作者名称，SteamID：") + steamId +
-                    TimeLeftNote(left--, paced.pacing.intervalMs));
-      return FetchPool::Job{host + "/profiles/" + steamId + "/?xml=1",
-                            [&, steamId, waiting](HttpResult&& result) {
-                              progress.Done();
-                              if (!result.Storable()) return;
-                              const Text name = text::Utf8ToGbk(ProfileName(result.body).value_or(""));
-                              if (name.empty() || !run.table().RememberOwner(steamId, name)) return;
-                              ++ownersNamed;
-                              for (long long r : *waiting) run.WriteFields(r, {{index::kAuthor, name}});
-                            }};
-    });
+    ownersNamed = AskOwnerNames(run, pool, workspace, paced.pacing.intervalMs, waitingForOwner);
   }
 
   Text line = Gbk("批量获取MOD信息完成，共获取MOD信息") + Decimal(filled) +

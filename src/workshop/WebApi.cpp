@@ -52,10 +52,9 @@ long long ResultOf(const json& value) {
   return kUnknownResult;
 }
 
-// The answer with what a JSON reader would refuse made readable: bytes that are not UTF-8 and escapes of
-// half a UTF-16 pair become U+FFFD, so one odd title costs one character, not the hundred items of its
-// answer.
-std::string Readable(std::string_view body) {
+}  // namespace
+
+std::string ReadableJson(std::string_view body) {
   const std::string utf8 = text::ToValidUtf8(body);
   const auto unit = [&](size_t at) -> int {
     if (at + 6 > utf8.size() || utf8[at] != '\\' || utf8[at + 1] != 'u') return -1;
@@ -96,7 +95,80 @@ std::string Readable(std::string_view body) {
   return readable;
 }
 
-}  // namespace
+bool MaySendKeyTo(std::string_view address) {
+  const auto lower = [](std::string_view text) {
+    std::string folded(text);
+    for (char& c : folded) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    return folded;
+  };
+  const std::string url = lower(address);
+  if (url.starts_with("https://")) return true;
+  if (!url.starts_with("http://")) return false;
+  const std::string_view rest = std::string_view(url).substr(7);
+  const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+  if (authority.find('@') != std::string_view::npos) return false;
+  if (authority.starts_with("[::1]")) return authority.size() == 5 || authority[5] == ':';
+  const std::string_view host = authority.substr(0, authority.find(':'));
+  if (host == "localhost") return true;
+  // 127.a.b.c, each part a decimal number up to 255.
+  if (!host.starts_with("127.")) return false;
+  int parts = 0;
+  for (size_t at = 0; at <= host.size();) {
+    const size_t dot = std::min(host.find('.', at), host.size());
+    const std::string_view part = host.substr(at, dot - at);
+    if (part.empty() || part.size() > 3 || !text::AllDigits(part) || std::stoi(std::string(part)) > 255)
+      return false;
+    ++parts;
+    at = dot + 1;
+  }
+  return parts == 4;
+}
+
+bool IsWebApiKey(std::string_view key) {
+  return key.size() == 32 && std::all_of(key.begin(), key.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+         });
+}
+
+std::string Hidden(std::string_view text, std::string_view secret) {
+  if (secret.empty()) return std::string(text);
+  std::string shown;
+  size_t at = 0;
+  for (size_t found = text.find(secret); found != std::string_view::npos; found = text.find(secret, at)) {
+    shown.append(text.substr(at, found - at));
+    shown += "***";
+    at = found + secret.size();
+  }
+  shown.append(text.substr(at));
+  return shown;
+}
+
+std::string SummariesAddress(std::string_view webApi, std::string_view key,
+                             const std::vector<std::string>& ids) {
+  std::string address(webApi);
+  while (address.ends_with('/')) address.pop_back();
+  address += "/ISteamUser/GetPlayerSummaries/v2/?key=" + std::string(key) + "&steamids=";
+  for (size_t i = 0; i < ids.size(); ++i) address += (i == 0 ? "" : "%2C") + ids[i];
+  return address;
+}
+
+std::optional<std::map<std::string, std::string>> ParseSummaries(std::string_view body) {
+  const std::string readable = ReadableJson(body);
+  const json answer = json::parse(readable.begin(), readable.end(), nullptr, false);
+  if (answer.is_discarded() || !answer.is_object()) return std::nullopt;
+  const auto response = answer.find("response");
+  if (response == answer.end() || !response->is_object()) return std::nullopt;
+  const auto players = response->find("players");
+  if (players == response->end() || !players->is_array()) return std::nullopt;
+  std::map<std::string, std::string> names;
+  for (const json& player : *players) {
+    if (!player.is_object()) continue;
+    const std::string id = TextOf(player, "steamid");
+    const std::string name = TextOf(player, "personaname");
+    if (!id.empty() && !name.empty()) names.emplace(id, name);
+  }
+  return names;
+}
 
 std::string DetailsAddress(std::string_view webApi) {
   std::string base(webApi);
@@ -119,7 +191,7 @@ bool IsItemId(std::string_view id) {
 }
 
 std::optional<std::vector<ItemDetails>> ParseDetails(std::string_view body) {
-  const std::string readable = Readable(body);
+  const std::string readable = ReadableJson(body);
   const json answer = json::parse(readable.begin(), readable.end(), nullptr, false);
   if (answer.is_discarded() || !answer.is_object()) return std::nullopt;
   const auto response = answer.find("response");

@@ -3,6 +3,7 @@
 // and the answer read.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,21 @@
 #include "text/Text.h"
 
 namespace quorvane::workshop {
+
+// Whether a secret may be sent to the address: over https, or to this machine (127.0.0.0/8, ::1,
+// localhost), where nothing crosses a network.
+bool MaySendKeyTo(std::string_view address);
+
+// A Web API key as Steam gives them: 32 hexadecimal characters.
+bool IsWebApiKey(std::string_view key);
+
+// text with every occurrence of the secret shown as "***": what a log, a progress line or an error text
+// may say of an address that carries it.
+std::string Hidden(std::string_view text, std::string_view secret);
+
+// A JSON answer with what a JSON reader would refuse made readable: bytes that are not UTF-8 and escapes
+// of half a UTF-16 pair become U+FFFD, so one odd name costs one character, not its whole answer.
+std::string ReadableJson(std::string_view body);
 
 // The most ids one request asks about.
 inline constexpr size_t kIdsPerRequest = 100;
@@ -48,6 +64,15 @@ struct ItemDetails {
 // The items of an answer, or nothing for a body that is not the answer of a call that succeeded (its
 // response.result is 1). Bytes that are not UTF-8 and escapes of half a UTF-16 pair read as U+FFFD.
 std::optional<std::vector<ItemDetails>> ParseDetails(std::string_view json);
+
+// GetPlayerSummaries for up to kIdsPerRequest SteamID64s, with the player's key (a secret: the address must
+// go only to webApi, and be shown only through Hidden).
+std::string SummariesAddress(std::string_view webApi, std::string_view key,
+                             const std::vector<std::string>& ids);
+
+// The display names of an answer of GetPlayerSummaries by SteamID64, UTF-8; nothing for a body that is not
+// that answer. Bytes that are not UTF-8 cost one character.
+std::optional<std::map<std::string, std::string>> ParseSummaries(std::string_view json);
 
 // The SteamID64 of account 0: a profile's SteamID64 is this plus the account id a page's data-miniprofile
 // carries.

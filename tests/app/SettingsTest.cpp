@@ -99,6 +99,46 @@ TEST(SettingsKeysTest, WebApiAndIntervalAfterTheSecondLine) {
                               "https://api.steampowered.com"});
 }
 
+// The player's Web API key is a secret: kept only when it is one, sent only over https or to this machine,
+// and never repeated in the log.
+TEST(SettingsKeysTest, AWebApiKeyIsKeptOnlyWhereItIsSafe) {
+  const std::string key = "0123456789ABCDEF0123456789abcdef";
+  const Text malformed =
+      Gbk("\r\n\r\nCSLinfo.txt中webapi_key=的值不是Steam Web API密钥（32位十六进制字符），没有使用密钥。");
+  const struct {
+    const char* what;
+    std::string lines;
+    std::string kept;
+    std::vector<Text> complaints;
+  } cases[] = {
+      {"none", "", "", {}},
+      {"https, the default", "webapi_key=" + key + " \n", key, {}},
+      {"loopback over http", "webapi=http://127.0.0.1:8080/\nwebapi_key=" + key + "\n", key, {}},
+      {"localhost", "webapi=http://localhost:9\nwebapi_key=" + key + "\n", key, {}},
+      {"IPv6 loopback", "webapi=http://[::1]:9\nwebapi_key=" + key + "\n", key, {}},
+      {"http elsewhere",
+       "webapi_key=" + key + "\nwebapi=http://api.example.com\n",
+       "",
+       {Gbk("\r\n\r\nwebapi=的地址http://api.example.com不是https地址：为保护Web "
+            "API密钥，不会把它发往这个地址，没有使用密钥。")}},
+      {"a host that only starts like loopback",
+       "webapi=http://127.0.0.1.example.com\nwebapi_key=" + key + "\n",
+       "",
+       {Gbk("\r\n\r\nwebapi=的地址http://127.0.0.1.example.com不是https地址：为保护Web "
+            "API密钥，不会把它发往这个地址，没有使用密钥。")}},
+      {"too short", "webapi_key=" + key.substr(1) + "\n", "", {malformed}},
+      {"not hexadecimal", "webapi_key=" + key.substr(1) + "g\n", "", {malformed}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Settings settings = SettingsFromBytes("f\np\n" + c.lines);
+    EXPECT_EQ(settings.steam.webApiKey, c.kept);
+    EXPECT_EQ(settings.complaints, c.complaints);
+    for (const Text& complaint : settings.complaints)
+      EXPECT_EQ(complaint.find(key.substr(1, 20)), Text::npos);
+  }
+}
+
 // The same folder, saved as each editor may save it, names the same folder.
 TEST(SettingsEncodingTest, TheSameFolderReadsTheSameWhateverTheEncoding) {
   const std::u16string folder = u"D:\\游戏\\Steam\\steamapps\\workshop\\content\\255710";

@@ -8,6 +8,8 @@ namespace quorvane::testing {
 namespace {
 
 constexpr std::string_view kDetailsPath = "/ISteamRemoteStorage/GetPublishedFileDetails/v1/";
+constexpr std::string_view kCollectionsPath = "/ISteamRemoteStorage/GetCollectionDetails/v1/";
+constexpr std::string_view kSummariesPath = "/ISteamUser/GetPlayerSummaries/v2/";
 constexpr std::string_view kProfilePath = "/profiles/";
 constexpr std::string_view kPagePath = "/sharedfiles/filedetails/?id=";
 
@@ -85,6 +87,23 @@ void SimulatedSteam::AddOwner(const std::string& steamId, const std::string& nam
   owners_[steamId] = name;
 }
 
+void SimulatedSteam::AddCollection(const std::string& id, std::vector<std::pair<std::string, int>> children) {
+  std::lock_guard lock(mutex_);
+  collections_[id] = std::move(children);
+}
+
+void SimulatedSteam::DeleteAccount(const std::string& steamId) {
+  std::lock_guard lock(mutex_);
+  deletedAccounts_.insert(steamId);
+}
+
+int SimulatedSteam::ApiCalls(const std::string& name) const {
+  const auto requests = api_.Requests();
+  return static_cast<int>(std::count_if(requests.begin(), requests.end(), [&](const auto& r) {
+    return r.target.find("/" + name + "/") != std::string::npos;
+  }));
+}
+
 void SimulatedSteam::Limit(int burst, long long intervalMs, int strikesBeforeBlock) {
   std::lock_guard lock(mutex_);
   burst_ = burst;
@@ -128,7 +147,72 @@ std::optional<LoopbackAnswer> SimulatedSteam::Refusal() {
 }
 
 std::optional<LoopbackAnswer> SimulatedSteam::AnswerApi(const RecordedRequest& request) {
-  if (request.method != "POST" || request.target != kDetailsPath) return LoopbackAnswer::Status(404);
+  if (request.method == "POST" && request.target == kDetailsPath) return AnswerDetails(request);
+  if (request.method == "POST" && request.target == kCollectionsPath) return AnswerCollections(request);
+  if (request.method == "GET" && request.target.starts_with(std::string(kSummariesPath) + "?"))
+    return AnswerSummaries(request);
+  return LoopbackAnswer::Status(404);
+}
+
+std::optional<LoopbackAnswer> SimulatedSteam::AnswerSummaries(const RecordedRequest& request) {
+  const auto query = FormFields(std::string_view(request.target).substr(kSummariesPath.size() + 1));
+  std::lock_guard lock(mutex_);
+  const auto key = query.find("key");
+  if (key == query.end() || key_.empty() || key->second != key_)
+    return LoopbackAnswer::Status(403, "<html><head><title>Forbidden</title></head></html>");
+  const auto ids = query.find("steamids");
+  if (ids == query.end()) return LoopbackAnswer::Status(400, "<html>Bad Request</html>");
+  std::string players;
+  int count = 0;
+  for (std::string_view rest = ids->second; !rest.empty();) {
+    const size_t comma = rest.find(',');
+    const std::string id(rest.substr(0, comma));
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    if (++count > 100 || !PositiveNumber(id)) return LoopbackAnswer::Status(400, "<html>Bad Request</html>");
+    const auto owner = owners_.find(id);
+    if (owner == owners_.end() || deletedAccounts_.contains(id)) continue;
+    if (!players.empty()) players += ",";
+    players += "{\"steamid\":\"" + id +
+               "\",\"communityvisibilitystate\":3,\"personaname\":" + JsonString(owner->second) +
+               ",\"profileurl\":\"https://steamcommunity.com/profiles/" + id + "/\"}";
+  }
+  return LoopbackAnswer::Ok("{\"response\":{\"players\":[" + players + "]}}");
+}
+
+std::optional<LoopbackAnswer> SimulatedSteam::AnswerCollections(const RecordedRequest& request) {
+  const auto fields = FormFields(request.body);
+  const auto count = fields.find("collectioncount");
+  if (count == fields.end() || !PositiveNumber(count->second))
+    return LoopbackAnswer::Status(400, "<html>Bad Request</html>");
+  const int n = std::stoi(count->second);
+  std::string entries;
+  std::lock_guard lock(mutex_);
+  for (int i = 0; i < n; ++i) {
+    const auto id = fields.find("publishedfileids[" + std::to_string(i) + "]");
+    if (id == fields.end() || !PositiveNumber(id->second))
+      return LoopbackAnswer::Status(400, "<html>Bad Request</html>");
+    if (!entries.empty()) entries += ",";
+    const auto collection = collections_.find(id->second);
+    if (collection == collections_.end()) {
+      // An item that is no collection has no children; an id Steam does not know is result 9.
+      entries += "{\"publishedfileid\":\"" + id->second +
+                 "\",\"result\":" + (items_.contains(id->second) ? "1" : "9") + "}";
+      continue;
+    }
+    std::string children;
+    int order = 0;
+    for (const auto& [child, type] : collection->second) {
+      if (!children.empty()) children += ",";
+      children += "{\"publishedfileid\":\"" + child + "\",\"sortorder\":" + std::to_string(++order) +
+                  ",\"filetype\":" + std::to_string(type) + "}";
+    }
+    entries += "{\"publishedfileid\":\"" + id->second + "\",\"result\":1,\"children\":[" + children + "]}";
+  }
+  return LoopbackAnswer::Ok("{\"response\":{\"result\":1,\"resultcount\":" + std::to_string(n) +
+                            ",\"collectiondetails\":[" + entries + "]}}");
+}
+
+std::optional<LoopbackAnswer> SimulatedSteam::AnswerDetails(const RecordedRequest& request) {
   const auto fields = FormFields(request.body);
   const auto count = fields.find("itemcount");
   if (count == fields.end() || !PositiveNumber(count->second))
@@ -167,7 +251,7 @@ std::optional<LoopbackAnswer> SimulatedSteam::AnswerCommunity(const RecordedRequ
     const std::string rest = request.target.substr(kProfilePath.size());
     const std::string id = rest.substr(0, rest.find('/'));
     const auto owner = owners_.find(id);
-    if (owner == owners_.end() || rest.substr(id.size()) != "/?xml=1") {
+    if (owner == owners_.end() || deletedAccounts_.contains(id) || rest.substr(id.size()) != "/?xml=1") {
       return LoopbackAnswer::Ok(
           "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><response><error><![CDATA[The "
           "profile could not be found.]]></error></response>");

@@ -1,4 +1,5 @@
-// A Steam on the loopback: the Web API's item-details call on one server, and the Workshop's host (item
+// A Steam on the loopback: the Web API (item details, collections, and players' names for a key) on one
+// server, and the Workshop's host (item
 // pages in today's layout, profiles' XML) on another, which limits clients as steamcommunity.com does in
 // 2026: a burst, then one request per interval; a request with no allowance left is answered 429, and a
 // client that keeps asking through 429s is answered 403 from then on. Its clock is the caller's, so that a
@@ -40,6 +41,12 @@ class SimulatedSteam {
 
   void AddItem(SimulatedItem item);
   void AddOwner(const std::string& steamId, const std::string& name);
+  // A collection and its children: (id, filetype), 0 an item, 2 a collection.
+  void AddCollection(const std::string& id, std::vector<std::pair<std::string, int>> children);
+  // The one key GetPlayerSummaries takes; any other is answered 403.
+  void AcceptKey(const std::string& key) { key_ = key; }
+  // Owners whose accounts are gone: their profiles say so, and GetPlayerSummaries leaves them out.
+  void DeleteAccount(const std::string& steamId);
 
   // The Workshop host's limit: burst requests at once, then one per intervalMs; strikesBeforeBlock 429s in
   // a row to one client, and it is blocked (403) for good.
@@ -51,11 +58,16 @@ class SimulatedSteam {
   std::vector<RecordedRequest> CommunityRequests() const { return community_.Requests(); }
   int ProfileRequests() const;
   int PageRequests() const;
+  // The Web API's calls by name: "GetPublishedFileDetails", "GetPlayerSummaries", "GetCollectionDetails".
+  int ApiCalls(const std::string& name) const;
   int Refusals() const { return refusals_; }
   int Blocks() const { return blocks_; }
 
  private:
   std::optional<LoopbackAnswer> AnswerApi(const RecordedRequest& request);
+  std::optional<LoopbackAnswer> AnswerDetails(const RecordedRequest& request);
+  std::optional<LoopbackAnswer> AnswerSummaries(const RecordedRequest& request);
+  std::optional<LoopbackAnswer> AnswerCollections(const RecordedRequest& request);
   std::optional<LoopbackAnswer> AnswerCommunity(const RecordedRequest& request);
   // Whether the limit lets this request through; the refusal when not.
   std::optional<LoopbackAnswer> Refusal();
@@ -66,6 +78,9 @@ class SimulatedSteam {
   mutable std::mutex mutex_;
   std::map<std::string, SimulatedItem> items_;
   std::map<std::string, std::string> owners_;
+  std::set<std::string> deletedAccounts_;
+  std::map<std::string, std::vector<std::pair<std::string, int>>> collections_;
+  std::string key_;
   int burst_ = 1'000'000;
   long long intervalMs_ = 0;
   int strikesBeforeBlock_ = 5;

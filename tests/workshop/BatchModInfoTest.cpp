@@ -181,6 +181,64 @@ TEST_F(BatchModInfoTest, ProfilesAreAskedAtThePaceTheWorkshopAllows) {
   }
 }
 
+// With the player's key, owners' names come a hundred a request from the Web API and no profile is asked
+// but those of owners it leaves out; the key is never shown.
+TEST_F(BatchModInfoTest, WithAKeyNamesComeAHundredARequest) {
+  const std::string key = "0123456789abcdef0123456789ABCDEF";
+  steam.AcceptKey(key);
+  workspace.steam.webApiKey = key;
+  std::vector<Mod> mods;
+  for (int i = 0; i < 150; ++i) {
+    const std::string owner = std::to_string(76561198000001000ull + i);
+    steam.AddOwner(owner, i == 7 ? "\xF0\x9F\x9A\x8C ]]> \xE4\xB8\xAD" : "Owner " + std::to_string(i));
+    steam.AddItem({std::to_string(4000 + i), 1, "Item", "", "", owner});
+    mods.push_back({std::to_string(4000 + i)});
+  }
+  steam.DeleteAccount("76561198000001003");  // left out by the API; its profile says it is gone
+  AddMods(mods);
+
+  FetchModInfoInBatches(workspace);
+
+  EXPECT_EQ(steam.ApiCalls("GetPlayerSummaries"), 2);
+  EXPECT_EQ(steam.ProfileRequests(), 1);
+  EXPECT_EQ(Field(1, index::kAuthor), "Owner 0");
+  EXPECT_EQ(Field(8, index::kAuthor), text::Utf8ToGbk("\xF0\x9F\x9A\x8C ]]> \xE4\xB8\xAD"));
+  EXPECT_EQ(Field(4, index::kAuthor), "");
+  EXPECT_EQ(Field(150, index::kAuthor), "Owner 149");
+  for (const auto& request : steam.ApiRequests()) {
+    if (request.target.find("GetPlayerSummaries") != std::string::npos) {
+      EXPECT_NE(request.target.find("key=" + key + "&steamids="), std::string::npos);
+    }
+  }
+  EXPECT_EQ(window.logEntries.back(),
+            Gbk("\r\n\r\n批量获取MOD信息完成，共获取MOD信息150个，其中已删除、隐藏或被封禁0个"
+                "\r\n作者名称：获取到149个，未能获取1个（这些MOD下次再查）"));
+  for (const Text& line : window.progressLines) EXPECT_EQ(line.find(key), Text::npos);
+}
+
+// A key Steam refuses is dropped for the rest of the run, with one line, and the names are asked the slow
+// way.
+TEST_F(BatchModInfoTest, ARefusedKeyIsDroppedAndTheNamesAskedTheSlowWay) {
+  const std::string key = "0123456789abcdef0123456789ABCDEF";
+  steam.AcceptKey("ffffffffffffffffffffffffffffffff");
+  workspace.steam.webApiKey = key;
+  steam.AddItem({"5001", 1, "Item", "", "", kAlice});
+  steam.AddItem({"5002", 1, "Item", "", "", kBob});
+  AddMods({{"5001"}, {"5002"}});
+
+  FetchModInfoInBatches(workspace);
+
+  EXPECT_EQ(steam.ApiCalls("GetPlayerSummaries"), 1);
+  EXPECT_EQ(steam.ProfileRequests(), 2);
+  EXPECT_EQ(Field(1, index::kAuthor), "Alice");
+  EXPECT_EQ(Field(2, index::kAuthor), "Bob & Co");
+  ASSERT_EQ(window.logEntries.size(), 2u);
+  EXPECT_EQ(window.logEntries[0],
+            Gbk("\r\n\r\nSteam拒绝了CSLinfo.txt中的Web API密钥（HTTP 403），本次其余的作者名称改为"
+                "逐个查询，会慢一些。请检查密钥是否正确。"));
+  for (const Text& line : window.logEntries) EXPECT_EQ(line.find(key), Text::npos);
+}
+
 TEST_F(BatchModInfoTest, ABlockStopsTheRunAtOnce) {
   for (int i = 0; i < 3; ++i) {
     const std::string owner = std::to_string(76561198000000200ull + i);

@@ -132,6 +132,24 @@ TEST(WebApiTest, OneOddStringCostsACharacter) {
   EXPECT_EQ((*items)[1].title, "\xF0\x9F\x98\x80\xEF\xBF\xBD");
 }
 
+TEST(WebApiTest, PlayersNamesAreReadByTheirSteamIds) {
+  EXPECT_EQ(SummariesAddress("https://api/", "KEY", {"1", "2"}),
+            "https://api/ISteamUser/GetPlayerSummaries/v2/?key=KEY&steamids=1%2C2");
+  const auto names = ParseSummaries(
+      R"({"response":{"players":[{"steamid":"1","personaname":"Ann \ud83d"},{"steamid":"2"},"odd",)"
+      R"({"steamid":3,"personaname":"Three"}]}})");
+  ASSERT_TRUE(names);
+  EXPECT_EQ(*names, (std::map<std::string, std::string>{{"1", "Ann \xEF\xBF\xBD"}, {"3", "Three"}}));
+  for (const char* body : {"", "{}", R"({"response":{}})", R"({"response":{"players":{}}})"})
+    EXPECT_FALSE(ParseSummaries(body)) << body;
+}
+
+TEST(WebApiTest, ASecretIsHiddenWhereverItStands) {
+  EXPECT_EQ(Hidden("GET /x?key=ABC&ids=1 ABC", "ABC"), "GET /x?key=***&ids=1 ***");
+  EXPECT_EQ(Hidden("nothing here", "ABC"), "nothing here");
+  EXPECT_EQ(Hidden("ABC", ""), "ABC");
+}
+
 TEST(WebApiTest, AProfilesNameIsItsSteamIdElement) {
   EXPECT_EQ(
       ProfileName("<profile><steamID64>7</steamID64><steamID><![CDATA[Tim's & Co]]></steamID></profile>"),
