@@ -10,6 +10,8 @@ class NoDialogs : public app::Dialogs {
   void Message(QWidget*, const QString&, const QString&) override {}
   bool Question(QWidget*, const QString&, const QString&) override { return false; }
   QString PickFolder(QWidget*, const QString&) override { return {}; }
+  QString AskText(QWidget*, const QString&, const QString&) override { return {}; }
+  QString PickSaveFile(QWidget*, const QString&, const QString&) override { return {}; }
   void OpenFolder(const QString&) override {}
   void OpenAddress(const QString&) override {}
 };

@@ -1,5 +1,5 @@
-// The Web API's answers over arbitrary bytes (item details, players' names): never a crash or an exception,
-// every item has an id, no time is negative, and no name is empty.
+// The Web API's answers over arbitrary bytes (item details, players' names, collections): never a crash or an
+// exception, every item has an id, no time is negative, and no name is empty.
 #include <cstdlib>
 #include <string_view>
 

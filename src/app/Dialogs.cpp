@@ -3,6 +3,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -31,6 +33,18 @@ bool QtDialogs::Question(QWidget* parent, const QString& title, const QString& t
 QString QtDialogs::PickFolder(QWidget* parent, const QString& title) {
   const QString chosen =
       QFileDialog::getExistingDirectory(parent, title, QDir::rootPath(), QFileDialog::ShowDirsOnly);
+  return chosen.isEmpty() ? QString() : QDir::toNativeSeparators(chosen);
+}
+
+QString QtDialogs::AskText(QWidget* parent, const QString& title, const QString& label) {
+  bool ok = false;
+  const QString typed = QInputDialog::getText(parent, title, label, QLineEdit::Normal, QString(), &ok);
+  return ok ? typed : QString();
+}
+
+QString QtDialogs::PickSaveFile(QWidget* parent, const QString& title, const QString& suggested) {
+  const QString chosen = QFileDialog::getSaveFileName(
+      parent, title, QDir(QDir::homePath()).filePath(suggested), QStringLiteral("CSV (*.csv)"));
   return chosen.isEmpty() ? QString() : QDir::toNativeSeparators(chosen);
 }
 

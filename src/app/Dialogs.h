@@ -18,6 +18,10 @@ class Dialogs {
   virtual bool Question(QWidget* parent, const QString& title, const QString& text) = 0;
   // Folders only, a typed path accepted; the empty string when cancelled.
   virtual QString PickFolder(QWidget* parent, const QString& title) = 0;
+  // One line of text, OK/Cancel; the empty string when cancelled.
+  virtual QString AskText(QWidget* parent, const QString& title, const QString& label) = 0;
+  // A file to write, a typed path accepted, suggested proposed in the start folder; empty when cancelled.
+  virtual QString PickSaveFile(QWidget* parent, const QString& title, const QString& suggested) = 0;
   // The file manager shows the folder.
   virtual void OpenFolder(const QString& path) = 0;
   // The browser shows the address.
@@ -33,6 +37,8 @@ class QtDialogs : public Dialogs {
   void Message(QWidget* parent, const QString& title, const QString& text) override;
   bool Question(QWidget* parent, const QString& title, const QString& text) override;
   QString PickFolder(QWidget* parent, const QString& title) override;
+  QString AskText(QWidget* parent, const QString& title, const QString& label) override;
+  QString PickSaveFile(QWidget* parent, const QString& title, const QString& suggested) override;
   void OpenFolder(const QString& path) override;
   void OpenAddress(const QString& address) override;
 };

@@ -7,10 +7,12 @@
 #include "browse/Navigation.h"
 #include "browse/RowJump.h"
 #include "copy/CopyMods.h"
+#include "copy/ExportList.h"
 #include "index/IndexBuilding.h"
 #include "search/AuthorWorks.h"
 #include "search/FieldSearch.h"
 #include "workshop/BatchModInfo.h"
+#include "workshop/Collections.h"
 #include "workshop/ModInfo.h"
 #include "workshop/PageDownload.h"
 #include "workshop/PreviewAddress.h"
@@ -74,6 +76,10 @@ const std::vector<Route>& EventRoutes() {
        [](Workspace& w, window::Window&, int) { workshop::FetchModInfoInBatches(w); }},
       {"菜单_检查失效和更新", Event::kMenuChosen,
        [](Workspace& w, window::Window&, int) { workshop::CheckRemovedAndUpdated(w); }},
+      {"菜单_选择合集中的MOD", Event::kMenuChosen,
+       [](Workspace& w, window::Window&, int) { workshop::SelectCollectionMods(w); }},
+      {"菜单_导出选中的MOD列表", Event::kMenuChosen,
+       [](Workspace& w, window::Window&, int) { copy::ExportCheckedList(w); }},
   };
   return routes;
 }

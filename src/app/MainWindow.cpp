@@ -240,6 +240,18 @@ Text MainWindow::PickFolder(const Text& title) {
   return text::FromNativePath(NativePathOf(chosen));
 }
 
+Text MainWindow::AskText(const Text& title, const Text& label) {
+  list_->Flush();
+  return FromQString(dialogs_.AskText(this, ToQString(title), ToQString(label)));
+}
+
+Text MainWindow::PickSaveFile(const Text& title, const Text& suggestedName) {
+  list_->Flush();
+  const QString chosen = dialogs_.PickSaveFile(this, ToQString(title), ToQString(suggestedName));
+  if (chosen.isEmpty()) return {};
+  return text::FromNativePath(NativePathOf(chosen));
+}
+
 void MainWindow::SetClipboard(const Text& value) {
   QGuiApplication::clipboard()->setText(ToQString(value));
 }

@@ -56,6 +56,8 @@ class MainWindow : public QWidget, public window::Window {
   void ShowMessage(const Text& message) override;
   bool Confirm(const Text& question) override;
   Text PickFolder(const Text& title) override;
+  Text AskText(const Text& title, const Text& label) override;
+  Text PickSaveFile(const Text& title, const Text& suggestedName) override;
   void SetClipboard(const Text& value) override;
   void OpenFolder(const Text& path) override;
   void OpenAddress(const Text& address) override;

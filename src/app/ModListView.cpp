@@ -78,6 +78,8 @@ ModListView::ModListView(QWidget* parent) : QTableView(parent), model_(this) {
   menu_->addSeparator();
   addItem("菜单_批量获取MOD信息", QStringLiteral("批量获取MOD信息"), false);
   addItem("菜单_检查失效和更新", QStringLiteral("检查失效和更新"), false);
+  addItem("菜单_选择合集中的MOD", QStringLiteral("选择合集中的MOD"), false);
+  addItem("菜单_导出选中的MOD列表", QStringLiteral("导出选中的MOD列表..."), false);
 
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this](const QItemSelection& selected, const QItemSelection& deselected) {

@@ -70,6 +70,11 @@ class Dialogs {
   virtual bool Confirm(const Text& question) = 0;
   // Folder picker: the chosen folder's path, or the empty text.
   virtual Text PickFolder(const Text& title) = 0;
+  // One-line input box titled title, with OK and Cancel: what was typed, or the empty text for Cancel.
+  virtual Text AskText(const Text& title, const Text& label) = 0;
+  // Save dialog titled title, proposing suggestedName, with an edit field for a typed path: the file's full
+  // path, or the empty text for Cancel.
+  virtual Text PickSaveFile(const Text& title, const Text& suggestedName) = 0;
   virtual void SetClipboard(const Text& value) = 0;
   // The shell's open verb on a folder: the file manager shows it.
   virtual void OpenFolder(const Text& path) = 0;

@@ -170,6 +170,51 @@ std::optional<std::map<std::string, std::string>> ParseSummaries(std::string_vie
   return names;
 }
 
+std::string CollectionsAddress(std::string_view webApi) {
+  std::string base(webApi);
+  while (base.ends_with('/')) base.pop_back();
+  return base + "/ISteamRemoteStorage/GetCollectionDetails/v1/";
+}
+
+std::string CollectionsForm(const std::vector<std::string>& ids) {
+  std::string form = "collectioncount=" + std::to_string(ids.size());
+  for (size_t i = 0; i < ids.size(); ++i)
+    form += "&publishedfileids%5B" + std::to_string(i) + "%5D=" + ids[i];
+  return form;
+}
+
+std::optional<std::vector<CollectionDetails>> ParseCollections(std::string_view body) {
+  const std::string readable = ReadableJson(body);
+  const json answer = json::parse(readable.begin(), readable.end(), nullptr, false);
+  if (answer.is_discarded() || !answer.is_object()) return std::nullopt;
+  const auto response = answer.find("response");
+  if (response == answer.end() || !response->is_object()) return std::nullopt;
+  const auto called = response->find("result");
+  if (called == response->end() || ResultOf(*called) != 1) return std::nullopt;
+  std::vector<CollectionDetails> collections;
+  const auto details = response->find("collectiondetails");
+  if (details == response->end()) return collections;
+  if (!details->is_array()) return std::nullopt;
+  for (const json& entry : *details) {
+    if (!entry.is_object()) continue;
+    CollectionDetails collection;
+    collection.id = TextOf(entry, "publishedfileid");
+    const auto result = entry.find("result");
+    if (collection.id.empty() || result == entry.end() || !result->is_number()) continue;
+    collection.result = ResultOf(*result);
+    const auto children = entry.find("children");
+    if (children != entry.end() && children->is_array()) {
+      for (const json& child : *children) {
+        if (!child.is_object()) continue;
+        CollectionChild read{TextOf(child, "publishedfileid"), NumberOf(child, "filetype") == 2};
+        if (IsItemId(read.id)) collection.children.push_back(std::move(read));
+      }
+    }
+    collections.push_back(std::move(collection));
+  }
+  return collections;
+}
+
 std::string DetailsAddress(std::string_view webApi) {
   std::string base(webApi);
   while (base.ends_with('/')) base.pop_back();

@@ -74,6 +74,23 @@ std::string SummariesAddress(std::string_view webApi, std::string_view key,
 // that answer. Bytes that are not UTF-8 cost one character.
 std::optional<std::map<std::string, std::string>> ParseSummaries(std::string_view json);
 
+// GetCollectionDetails (keyless, POST): the form asking about up to kIdsPerRequest collections, and its
+// address under the Web API's base address.
+std::string CollectionsAddress(std::string_view webApi);
+std::string CollectionsForm(const std::vector<std::string>& ids);
+
+struct CollectionChild {
+  std::string id;
+  bool collection = false;  // filetype 2: a collection of its own
+};
+struct CollectionDetails {
+  std::string id;
+  long long result = kUnknownResult;
+  std::vector<CollectionChild> children;  // in the answer's order; ids that are no item id are left out
+};
+// The collections of an answer, or nothing for a body that is not the answer of a call that succeeded.
+std::optional<std::vector<CollectionDetails>> ParseCollections(std::string_view json);
+
 // The SteamID64 of account 0: a profile's SteamID64 is this plus the account id a page's data-miniprofile
 // carries.
 inline constexpr unsigned long long kSteamId64Base = 76561197960265728ull;

@@ -254,7 +254,18 @@ TEST_F(ModListViewTest, TheMenuKeyAndShiftF10OpenTheMenuAtTheFocusedRow) {
   EXPECT_EQ(captions,
             (QStringList{QStringLiteral("在浏览器中打开创意工坊页面"), QStringLiteral("打开MOD文件夹"),
                          QStringLiteral("复制编码"), QStringLiteral("-"), QStringLiteral("批量获取MOD信息"),
-                         QStringLiteral("检查失效和更新")}));
+                         QStringLiteral("检查失效和更新"), QStringLiteral("选择合集中的MOD"),
+                         QStringLiteral("导出选中的MOD列表...")}));
+  // Down reaches every item, the last one too.
+  raised.clear();
+  QTest::keyClick(&list(), Qt::Key_Menu);
+  ASSERT_TRUE(menu->isVisible());
+  for (int down = 0; down < 7; ++down) QTest::keyClick(menu, Qt::Key_Down);
+  ASSERT_NE(menu->activeAction(), nullptr);
+  EXPECT_EQ(menu->activeAction()->objectName(), QStringLiteral("菜单_导出选中的MOD列表"));
+  QTest::keyClick(menu, Qt::Key_Return);
+  ASSERT_EQ(raised.size(), 1u);
+  EXPECT_EQ(raised[0].control, std::string("菜单_导出选中的MOD列表"));
 }
 
 // Below the rows the menu has no row to act on: only the steps over the whole list can be chosen.
@@ -269,7 +280,7 @@ TEST_F(ModListViewTest, TheMenuBelowTheRowsOffersOnlyTheStepsOverTheWholeList) {
   for (const QAction* item : menu->actions()) {
     if (!item->isSeparator()) enabled.push_back(item->isEnabled());
   }
-  EXPECT_EQ(enabled, (std::vector<bool>{false, false, false, true, true}));
+  EXPECT_EQ(enabled, (std::vector<bool>{false, false, false, true, true, true, true}));
   menu->close();
 }
 

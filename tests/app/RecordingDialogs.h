@@ -26,6 +26,14 @@ class RecordingDialogs : public app::Dialogs {
     asked << title;
     return folder;
   }
+  QString AskText(QWidget*, const QString& title, const QString& label) override {
+    asked << title + QStringLiteral("|") + label;
+    return typed;
+  }
+  QString PickSaveFile(QWidget*, const QString& title, const QString& suggested) override {
+    asked << title + QStringLiteral("|") + suggested;
+    return saveAs;
+  }
   void OpenFolder(const QString& path) override { opened << path; }
   void OpenAddress(const QString& address) override { opened << address; }
 
@@ -33,6 +41,8 @@ class RecordingDialogs : public app::Dialogs {
   QStringList opened;
   std::deque<bool> answers;
   QString folder;
+  QString typed;
+  QString saveAs;
 };
 
 }  // namespace quorvane::testing

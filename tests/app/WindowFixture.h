@@ -95,7 +95,9 @@ class WindowFixture : public ::testing::Test {
                                                         "菜单_打开MOD文件夹",
                                                         "菜单_复制编码",
                                                         "菜单_批量获取MOD信息",
-                                                        "菜单_检查失效和更新"};
+                                                        "菜单_检查失效和更新",
+                                                        "菜单_选择合集中的MOD",
+                                                        "菜单_导出选中的MOD列表"};
 
   RecordingDialogs dialogs;
   index::ModIndex table;

@@ -81,6 +81,22 @@ bool FakeWindow::Confirm(const Text& question) {
   return answer;
 }
 
+Text FakeWindow::AskText(const Text& title, const Text& label) {
+  textQuestions.push_back(title + "|" + label);
+  if (textAnswers_.empty()) return {};
+  Text answer = textAnswers_.front();
+  textAnswers_.pop_front();
+  return answer;
+}
+
+Text FakeWindow::PickSaveFile(const Text& title, const Text& suggestedName) {
+  saveDialogs.push_back(title + "|" + suggestedName);
+  if (saveAnswers_.empty()) return {};
+  Text answer = saveAnswers_.front();
+  saveAnswers_.pop_front();
+  return answer;
+}
+
 Text FakeWindow::PickFolder(const Text& title) {
   folderPickerTitles.push_back(title);
   if (folderAnswers_.empty()) return {};

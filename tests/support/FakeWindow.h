@@ -35,6 +35,8 @@ class FakeWindow : public window::Window {
   void ShowMessage(const Text& message) override;
   bool Confirm(const Text& question) override;
   Text PickFolder(const Text& title) override;
+  Text AskText(const Text& title, const Text& label) override;
+  Text PickSaveFile(const Text& title, const Text& suggestedName) override;
   void SetClipboard(const Text& value) override;
   void OpenFolder(const Text& path) override;
   void OpenAddress(const Text& address) override { openedAddresses.push_back(address); }
@@ -47,6 +49,8 @@ class FakeWindow : public window::Window {
   void SetTicked(Control control, bool ticked) { ticked_[control] = ticked; }
   void AnswerConfirm(bool ok) { confirmAnswers_.push_back(ok); }  // default answer when none is queued: OK
   void AnswerPickFolder(const Text& path) { folderAnswers_.push_back(path); }
+  void AnswerAskText(const Text& typed) { textAnswers_.push_back(typed); }     // none queued: Cancel
+  void AnswerPickSaveFile(const Text& path) { saveAnswers_.push_back(path); }  // none queued: Cancel
   void RequestStop() { stopRequested_ = true; }
 
   // What was recorded.
@@ -68,6 +72,8 @@ class FakeWindow : public window::Window {
   std::vector<Text> messages;
   std::vector<Text> questions;
   std::vector<Text> folderPickerTitles;
+  std::vector<Text> textQuestions;  // "title|label" of each input box
+  std::vector<Text> saveDialogs;    // "title|suggested name" of each save dialog
   std::vector<Text> clipboardWrites;
   std::vector<Text> openedFolders;
   std::vector<Text> openedAddresses;
@@ -86,6 +92,8 @@ class FakeWindow : public window::Window {
   std::map<Control, bool> ticked_;
   std::deque<bool> confirmAnswers_;
   std::deque<Text> folderAnswers_;
+  std::deque<Text> textAnswers_;
+  std::deque<Text> saveAnswers_;
   bool stopRequested_ = false;
 };
 
