@@ -13,6 +13,7 @@
 #include "FakeWindow.h"
 #include "SimulatedSteam.h"
 #include "TempDir.h"
+#include "WallClockWindow.h"
 #include "text/Encoding.h"
 #include "workshop/BatchModInfo.h"
 #include "workshop/ModInfo.h"
@@ -22,31 +23,16 @@
 namespace {
 
 using quorvane::bench::Clock;
+using quorvane::bench::kSummaryPauseMs;
 using quorvane::bench::MsSince;
+using quorvane::bench::NowMs;
+using quorvane::bench::WallClockWindow;
 using quorvane::index::ModIndex;
 using quorvane::testing::SimulatedSteam;
 
 constexpr int kMods = 1'000;
 constexpr int kOwners = 300;
 constexpr long long kIntervalMs = 20;
-constexpr int kSummaryPauseMs = 1000;
-
-long long NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
-}
-
-// The test window with the wall clock: its pauses really wait, as the program's do. The second a summary
-// stays on screen before its box is hidden is counted apart: it is no work.
-class WallClockWindow : public quorvane::testing::FakeWindow {
- public:
-  void PumpEvents(int ms) override {
-    if (ms <= 0) return;
-    if (ms == kSummaryPauseMs) summaryPausesMs += ms;
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-  }
-  long long TickMs() const override { return NowMs(); }
-  double summaryPausesMs = 0;
-};
 
 struct Outcome {
   double ms = 0;
