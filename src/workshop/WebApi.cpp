@@ -95,6 +95,43 @@ std::string ReadableJson(std::string_view body) {
   return readable;
 }
 
+namespace {
+
+// The list named list of the answer of a call that succeeded (its response.result is 1): empty where the
+// answer holds none; nothing for a body that is not such an answer.
+std::optional<json> SucceededList(std::string_view body, const char* list) {
+  const std::string readable = ReadableJson(body);
+  json answer = json::parse(readable.begin(), readable.end(), nullptr, false);
+  if (answer.is_discarded() || !answer.is_object()) return std::nullopt;
+  const auto response = answer.find("response");
+  if (response == answer.end() || !response->is_object()) return std::nullopt;
+  // A call that failed as a whole says so here, with no entries or with none to trust.
+  const auto called = response->find("result");
+  if (called == response->end() || ResultOf(*called) != 1) return std::nullopt;
+  const auto entries = response->find(list);
+  if (entries == response->end()) return json::array();
+  if (!entries->is_array()) return std::nullopt;
+  return std::move(*entries);
+}
+
+// webApi + path, whatever slashes webApi ends with.
+std::string CallAddress(std::string_view webApi, std::string_view path) {
+  std::string base(webApi);
+  while (base.ends_with('/')) base.pop_back();
+  return base + std::string(path);
+}
+
+// countName=N&publishedfileids[0]=...: the form both POST calls take.
+template <typename Id>
+std::string IdsForm(std::string_view countName, const std::vector<Id>& ids) {
+  std::string form = std::string(countName) + "=" + std::to_string(ids.size());
+  for (size_t i = 0; i < ids.size(); ++i)
+    form += "&publishedfileids%5B" + std::to_string(i) + "%5D=" + ids[i];
+  return form;
+}
+
+}  // namespace
+
 bool MaySendKeyTo(std::string_view address) {
   const auto lower = [](std::string_view text) {
     std::string folded(text);
@@ -145,9 +182,8 @@ std::string Hidden(std::string_view text, std::string_view secret) {
 
 std::string SummariesAddress(std::string_view webApi, std::string_view key,
                              const std::vector<std::string>& ids) {
-  std::string address(webApi);
-  while (address.ends_with('/')) address.pop_back();
-  address += "/ISteamUser/GetPlayerSummaries/v2/?key=" + std::string(key) + "&steamids=";
+  std::string address =
+      CallAddress(webApi, "/ISteamUser/GetPlayerSummaries/v2/?key=") + std::string(key) + "&steamids=";
   for (size_t i = 0; i < ids.size(); ++i) address += (i == 0 ? "" : "%2C") + ids[i];
   return address;
 }
@@ -171,30 +207,17 @@ std::optional<std::map<std::string, std::string>> ParseSummaries(std::string_vie
 }
 
 std::string CollectionsAddress(std::string_view webApi) {
-  std::string base(webApi);
-  while (base.ends_with('/')) base.pop_back();
-  return base + "/ISteamRemoteStorage/GetCollectionDetails/v1/";
+  return CallAddress(webApi, "/ISteamRemoteStorage/GetCollectionDetails/v1/");
 }
 
 std::string CollectionsForm(const std::vector<std::string>& ids) {
-  std::string form = "collectioncount=" + std::to_string(ids.size());
-  for (size_t i = 0; i < ids.size(); ++i)
-    form += "&publishedfileids%5B" + std::to_string(i) + "%5D=" + ids[i];
-  return form;
+  return IdsForm("collectioncount", ids);
 }
 
 std::optional<std::vector<CollectionDetails>> ParseCollections(std::string_view body) {
-  const std::string readable = ReadableJson(body);
-  const json answer = json::parse(readable.begin(), readable.end(), nullptr, false);
-  if (answer.is_discarded() || !answer.is_object()) return std::nullopt;
-  const auto response = answer.find("response");
-  if (response == answer.end() || !response->is_object()) return std::nullopt;
-  const auto called = response->find("result");
-  if (called == response->end() || ResultOf(*called) != 1) return std::nullopt;
+  const std::optional<json> details = SucceededList(body, "collectiondetails");
+  if (!details) return std::nullopt;
   std::vector<CollectionDetails> collections;
-  const auto details = response->find("collectiondetails");
-  if (details == response->end()) return collections;
-  if (!details->is_array()) return std::nullopt;
   for (const json& entry : *details) {
     if (!entry.is_object()) continue;
     CollectionDetails collection;
@@ -216,16 +239,11 @@ std::optional<std::vector<CollectionDetails>> ParseCollections(std::string_view 
 }
 
 std::string DetailsAddress(std::string_view webApi) {
-  std::string base(webApi);
-  while (base.ends_with('/')) base.pop_back();
-  return base + "/ISteamRemoteStorage/GetPublishedFileDetails/v1/";
+  return CallAddress(webApi, "/ISteamRemoteStorage/GetPublishedFileDetails/v1/");
 }
 
 std::string DetailsForm(const std::vector<text::Text>& ids) {
-  std::string form = "itemcount=" + std::to_string(ids.size());
-  for (size_t i = 0; i < ids.size(); ++i)
-    form += "&publishedfileids%5B" + std::to_string(i) + "%5D=" + ids[i];
-  return form;
+  return IdsForm("itemcount", ids);
 }
 
 bool IsItemId(std::string_view id) {
@@ -236,18 +254,9 @@ bool IsItemId(std::string_view id) {
 }
 
 std::optional<std::vector<ItemDetails>> ParseDetails(std::string_view body) {
-  const std::string readable = ReadableJson(body);
-  const json answer = json::parse(readable.begin(), readable.end(), nullptr, false);
-  if (answer.is_discarded() || !answer.is_object()) return std::nullopt;
-  const auto response = answer.find("response");
-  if (response == answer.end() || !response->is_object()) return std::nullopt;
-  // A call that failed as a whole says so here, with no items or with none to trust.
-  const auto called = response->find("result");
-  if (called == response->end() || ResultOf(*called) != 1) return std::nullopt;
+  const std::optional<json> details = SucceededList(body, "publishedfiledetails");
+  if (!details) return std::nullopt;
   std::vector<ItemDetails> items;
-  const auto details = response->find("publishedfiledetails");
-  if (details == response->end()) return items;
-  if (!details->is_array()) return std::nullopt;
   for (const json& entry : *details) {
     if (!entry.is_object()) continue;
     ItemDetails item;

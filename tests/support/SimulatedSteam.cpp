@@ -62,6 +62,20 @@ bool PositiveNumber(const std::string& id) {
          id.find_first_not_of('0') != std::string::npos;
 }
 
+// The ids a POST form asks about (countName=N&publishedfileids[i]=...), or nothing where Steam answers 400.
+std::optional<std::vector<std::string>> AskedIds(const std::string& form, const std::string& countName) {
+  const auto fields = FormFields(form);
+  const auto count = fields.find(countName);
+  if (count == fields.end() || !PositiveNumber(count->second)) return std::nullopt;
+  std::vector<std::string> ids;
+  for (int i = 0; i < std::stoi(count->second); ++i) {
+    const auto id = fields.find("publishedfileids[" + std::to_string(i) + "]");
+    if (id == fields.end() || !PositiveNumber(id->second)) return std::nullopt;
+    ids.push_back(id->second);
+  }
+  return ids;
+}
+
 }  // namespace
 
 SimulatedSteam::SimulatedSteam(std::function<long long()> clockMs) : clockMs_(std::move(clockMs)) {
@@ -180,23 +194,16 @@ std::optional<LoopbackAnswer> SimulatedSteam::AnswerSummaries(const RecordedRequ
 }
 
 std::optional<LoopbackAnswer> SimulatedSteam::AnswerCollections(const RecordedRequest& request) {
-  const auto fields = FormFields(request.body);
-  const auto count = fields.find("collectioncount");
-  if (count == fields.end() || !PositiveNumber(count->second))
-    return LoopbackAnswer::Status(400, "<html>Bad Request</html>");
-  const int n = std::stoi(count->second);
+  const auto ids = AskedIds(request.body, "collectioncount");
+  if (!ids) return LoopbackAnswer::Status(400, "<html>Bad Request</html>");
   std::string entries;
   std::lock_guard lock(mutex_);
-  for (int i = 0; i < n; ++i) {
-    const auto id = fields.find("publishedfileids[" + std::to_string(i) + "]");
-    if (id == fields.end() || !PositiveNumber(id->second))
-      return LoopbackAnswer::Status(400, "<html>Bad Request</html>");
+  for (const std::string& id : *ids) {
     if (!entries.empty()) entries += ",";
-    const auto collection = collections_.find(id->second);
+    const auto collection = collections_.find(id);
     if (collection == collections_.end()) {
       // An item that is no collection has no children; an id Steam does not know is result 9.
-      entries += "{\"publishedfileid\":\"" + id->second +
-                 "\",\"result\":" + (items_.contains(id->second) ? "1" : "9") + "}";
+      entries += "{\"publishedfileid\":\"" + id + "\",\"result\":" + (items_.contains(id) ? "1" : "9") + "}";
       continue;
     }
     std::string children;
@@ -206,29 +213,24 @@ std::optional<LoopbackAnswer> SimulatedSteam::AnswerCollections(const RecordedRe
       children += "{\"publishedfileid\":\"" + child + "\",\"sortorder\":" + std::to_string(++order) +
                   ",\"filetype\":" + std::to_string(type) + "}";
     }
-    entries += "{\"publishedfileid\":\"" + id->second + "\",\"result\":1,\"children\":[" + children + "]}";
+    entries += "{\"publishedfileid\":\"" + id + "\",\"result\":1,\"children\":[" + children + "]}";
   }
-  return LoopbackAnswer::Ok("{\"response\":{\"result\":1,\"resultcount\":" + std::to_string(n) +
+  return LoopbackAnswer::Ok("{\"response\":{\"result\":1,\"resultcount\":" + std::to_string(ids->size()) +
                             ",\"collectiondetails\":[" + entries + "]}}");
 }
 
 std::optional<LoopbackAnswer> SimulatedSteam::AnswerDetails(const RecordedRequest& request) {
-  const auto fields = FormFields(request.body);
-  const auto count = fields.find("itemcount");
-  if (count == fields.end() || !PositiveNumber(count->second))
-    return LoopbackAnswer::Status(400, "<html>Bad Request</html>");
-  const int n = std::stoi(count->second);
+  const auto ids = AskedIds(request.body, "itemcount");
+  if (!ids) return LoopbackAnswer::Status(400, "<html>Bad Request</html>");
+  const size_t n = ids->size();
   std::string entries;
   std::lock_guard lock(mutex_);
-  for (int i = 0; i < n; ++i) {
-    const auto id = fields.find("publishedfileids[" + std::to_string(i) + "]");
-    if (id == fields.end() || !PositiveNumber(id->second))
-      return LoopbackAnswer::Status(400, "<html>Bad Request</html>");
-    const auto item = items_.find(id->second);
+  for (const std::string& id : *ids) {
+    const auto item = items_.find(id);
     if (!entries.empty()) entries += ",";
     if (item == items_.end() || item->second.result != 1) {
       const int result = item == items_.end() ? 9 : item->second.result;
-      entries += "{\"publishedfileid\":\"" + id->second + "\",\"result\":" + std::to_string(result) + "}";
+      entries += "{\"publishedfileid\":\"" + id + "\",\"result\":" + std::to_string(result) + "}";
       continue;
     }
     const SimulatedItem& it = item->second;
