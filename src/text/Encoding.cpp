@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 namespace quorvane::text {
 namespace {
@@ -386,11 +387,14 @@ Text FromNativePath(const std::filesystem::path& path) {
 std::string WideToUtf8(std::wstring_view wide) {
   std::string utf8;
   utf8.reserve(wide.size() * 3);
+  // A code unit as a number: 16 bits on Windows, 32 elsewhere.
+  const auto unit = [&](size_t at) {
+    return static_cast<uint32_t>(static_cast<std::make_unsigned_t<wchar_t>>(wide[at]));
+  };
   for (size_t i = 0; i < wide.size(); ++i) {
-    uint32_t c = static_cast<uint32_t>(wide[i]);
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() && static_cast<uint32_t>(wide[i + 1]) >= 0xDC00 &&
-        static_cast<uint32_t>(wide[i + 1]) <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint32_t>(wide[++i]) - 0xDC00);
+    uint32_t c = unit(i);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(++i) - 0xDC00);
     } else if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
       c = 0xFFFD;
     }

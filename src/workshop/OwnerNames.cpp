@@ -99,7 +99,7 @@ class OwnerNames {
     size_t next = 0;
     pool_.Run([&]() -> std::optional<FetchPool::Job> {
       if (next >= owners.size() || !run_.BetweenItems()) return std::nullopt;
-      const std::string steamId = owners[next];
+      const std::string& steamId = owners[next];
       run_.progress().Item(Gbk("正在获取作者名称，SteamID：") + steamId +
                            TimeLeftNote(static_cast<long long>(owners.size() - next), intervalMs_));
       ++next;
