@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "EmptyIndexFile.h"
 #include "FakeModList.h"
 #include "FakeWindow.h"
@@ -32,6 +35,11 @@ class ExportListTest : public ::testing::Test {
     list.AddRow({"2", "222", "Say \"hi\"", Gbk("作者"), "", Gbk("真")});
     list.AddRow({"3", "333", "two\r\nlines", "", "", ""});
   }
+  // The file at a GBK path, read as the program names it.
+  static std::string ReadAt(const Text& path) {
+    std::ifstream file(text::ToNativePath(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }
   void Export(const Text& path) {
     window.AnswerPickSaveFile(path);
     ExportCheckedList(workspace);
@@ -59,19 +67,18 @@ TEST_F(ExportListTest, TheCheckedRowsOrEveryRowWhereNoneIs) {
   Export(path);
   EXPECT_EQ(window.saveDialogs, std::vector<Text>{Gbk("导出选中的MOD列表|MOD列表.csv")});
   EXPECT_EQ(window.logEntries.back(), Gbk("\r\n\r\n已导出MOD列表：3个，文件：") + path);
-  EXPECT_EQ(dir.ReadFile("\xE5\x88\x97\xE8\xA1\xA8.csv"), ListAsCsv(list, {0, 1, 2}, "https://p/?id="));
+  EXPECT_EQ(ReadAt(path), ListAsCsv(list, {0, 1, 2}, "https://p/?id="));
 
   list.SetCheck(2, 1);
   list.SetCheck(0, 1);
   Export(path);
   EXPECT_EQ(window.logEntries.back(), Gbk("\r\n\r\n已导出MOD列表：2个，文件：") + path);
-  EXPECT_EQ(dir.ReadFile("\xE5\x88\x97\xE8\xA1\xA8.csv"), ListAsCsv(list, {0, 2}, "https://p/?id="));
+  EXPECT_EQ(ReadAt(path), ListAsCsv(list, {0, 2}, "https://p/?id="));
 
   // The default prefix where the box is empty.
   window.texts[Control::PagePrefixBox] = "";
   Export(path);
-  EXPECT_NE(dir.ReadFile("\xE5\x88\x97\xE8\xA1\xA8.csv").find(std::string(index::kDefaultPagePrefix) + "111"),
-            std::string::npos);
+  EXPECT_NE(ReadAt(path).find(std::string(index::kDefaultPagePrefix) + "111"), std::string::npos);
 }
 
 TEST_F(ExportListTest, CancelWritesNothingAndAFailedWriteLeavesTheOldFile) {
