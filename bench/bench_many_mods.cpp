@@ -1,8 +1,8 @@
 // Ten thousand mods of two thousand owners against the simulated Steam, whose Workshop host allows one
-// request per 20 ms: 批量获取MOD信息 with the player's Web API key (owners' names a hundred a request) and
-// without (one paced profile request per owner), each beside its own floor measured in the same run; a
-// collection of three levels and 5,000 items selected, beside the time its requests alone take; the list of
-// 10,000 mods exported.
+// request per 20 ms and whose Web API answers after 50 ms, as over a network: 批量获取MOD信息 with the
+// player's Web API key (owners' names a hundred a request) and without (one paced profile request per owner),
+// each beside its own floor measured in the same run; a collection of three levels and 5,000 items selected,
+// beside the time its requests alone take; the list of 10,000 mods exported.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -32,6 +32,7 @@ namespace workshop = quorvane::workshop;
 constexpr int kMods = 10'000;
 constexpr int kOwners = 2'000;
 constexpr long long kIntervalMs = 20;
+constexpr int kApiAnswerMs = 50;
 const std::string kKey = "0123456789abcdef0123456789abcdef";
 
 std::string ItemId(int i) {
@@ -51,6 +52,7 @@ struct World {
                      OwnerId(i % kOwners)});
     }
     steam.AcceptKey(kKey);
+    steam.DelayApiAnswers(kApiAnswerMs);
     steam.Limit(20, kIntervalMs);
     quorvane::index::CreateEmptyIndexFile((program.path() / "CSLmod.edb").string());
     window.SetText(quorvane::window::Control::WorkshopFolderBox, workshop.text());
@@ -112,35 +114,36 @@ void BatchWithAndWithoutKey() {
     bool timeLeftShown = false;
     for (const auto& line : world.window.progressLines)
       timeLeftShown = timeLeftShown || line.find(quorvane::text::Gbk("预计还需")) != std::string::npos;
-    double floorMs = 0;
-    if (withKey) {
-      // The floor: the same details and summaries requests alone.
-      std::vector<workshop::FetchPool::Job> jobs;
-      for (int first = 0; first < kMods; first += 100) {
-        std::vector<std::string> ids;
-        for (int i = first; i < first + 100; ++i) ids.push_back(ItemId(i));
-        jobs.push_back(
-            {workshop::DetailsAddress(world.space.steam.webApi), nullptr, -1, workshop::DetailsForm(ids)});
-      }
-      for (int first = 0; first < kOwners; first += 100) {
-        std::vector<std::string> ids;
-        for (int o = first; o < first + 100; ++o) ids.push_back(OwnerId(o));
-        jobs.push_back({workshop::SummariesAddress(world.space.steam.webApi, kKey, ids), nullptr});
-      }
-      floorMs = RequestsAloneMs(world.window, jobs);
-    } else {
-      floorMs = static_cast<double>((kOwners - 1) * kIntervalMs);
+    // The floor: the same API requests alone, and without a key the profiles' pacing after them.
+    std::vector<workshop::FetchPool::Job> jobs;
+    for (int first = 0; first < kMods; first += 100) {
+      std::vector<std::string> ids;
+      for (int i = first; i < first + 100; ++i) ids.push_back(ItemId(i));
+      jobs.push_back(
+          {workshop::DetailsAddress(world.space.steam.webApi), nullptr, -1, workshop::DetailsForm(ids)});
     }
+    for (int first = 0; withKey && first < kOwners; first += 100) {
+      std::vector<std::string> ids;
+      for (int o = first; o < first + 100; ++o) ids.push_back(OwnerId(o));
+      jobs.push_back({workshop::SummariesAddress(world.space.steam.webApi, kKey, ids), nullptr});
+    }
+    double floorMs = RequestsAloneMs(world.window, jobs);
+    if (!withKey) floorMs += static_cast<double>((kOwners - 1) * kIntervalMs);
     std::printf(
         "%s: %8.0f ms, %s %6.0f ms: %.2fx  details requests %d, summaries requests %d, profile "
         "requests %d, refusals %d, authors filled %d of %d%s\n",
         withKey ? "with a key   " : "without a key", ms,
-        withKey ? "the API requests alone" : "the pacing floor", floorMs, ms / floorMs, details, summaries,
-        profiles, world.steam.Refusals(), world.WithAuthor(), kMods,
+        withKey ? "the API requests alone" : "API requests alone + pacing floor", floorMs, ms / floorMs,
+        details, summaries, profiles, world.steam.Refusals(), world.WithAuthor(), kMods,
         withKey ? ""
                 : (timeLeftShown ? ", the progress line says how long is left" : ", NO time left shown"));
+    if (withKey) {
+      std::printf("%-44s %9.0f ms  (records written, names filled: the time beyond the answers)\n",
+                  "with a key, work beyond the API requests", ms - floorMs);
+    }
     std::printf("%-44s %9.2fx  (target %s)\n",
-                withKey ? "with a key / API requests alone" : "without / pacing floor", ms / floorMs,
+                withKey ? "with a key / API requests alone" : "without / API alone + pacing floor",
+                ms / floorMs,
                 withKey ? "<= 1.2, details <= 100, summaries 20, profiles 0" : "<= 1.05, profiles 2000");
   }
 }
@@ -196,8 +199,10 @@ void Collection() {
 }  // namespace
 
 int main() {
-  std::printf("%d mods of %d owners, the Workshop host allowing one request per %lld ms\n", kMods, kOwners,
-              kIntervalMs);
+  std::printf(
+      "%d mods of %d owners, the Workshop host allowing one request per %lld ms, the Web API answering "
+      "after %d ms\n",
+      kMods, kOwners, kIntervalMs, kApiAnswerMs);
   BatchWithAndWithoutKey();
   Collection();
   std::printf("%-44s %9ld MB\n", "peak RSS", quorvane::bench::PeakRssMb());

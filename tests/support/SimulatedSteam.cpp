@@ -1,6 +1,8 @@
 #include "SimulatedSteam.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "WorkshopPages.h"
 
@@ -161,6 +163,7 @@ std::optional<LoopbackAnswer> SimulatedSteam::Refusal() {
 }
 
 std::optional<LoopbackAnswer> SimulatedSteam::AnswerApi(const RecordedRequest& request) {
+  if (apiDelayMs_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(apiDelayMs_));
   if (request.method == "POST" && request.target == kDetailsPath) return AnswerDetails(request);
   if (request.method == "POST" && request.target == kCollectionsPath) return AnswerCollections(request);
   if (request.method == "GET" && request.target.starts_with(std::string(kSummariesPath) + "?"))

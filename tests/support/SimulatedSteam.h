@@ -47,6 +47,9 @@ class SimulatedSteam {
   void AcceptKey(const std::string& key) { key_ = key; }
   // Owners whose accounts are gone: their profiles say so, and GetPlayerSummaries leaves them out.
   void DeleteAccount(const std::string& steamId);
+  // The Web API's answers come this long after their requests, as over a real network (benchmarks only: a
+  // test's moments come from events, not from waits).
+  void DelayApiAnswers(int ms) { apiDelayMs_ = ms; }
 
   // The Workshop host's limit: burst requests at once, then one per intervalMs; strikesBeforeBlock 429s in
   // a row to one client, and it is blocked (403) for good.
@@ -81,6 +84,7 @@ class SimulatedSteam {
   std::set<std::string> deletedAccounts_;
   std::map<std::string, std::vector<std::pair<std::string, int>>> collections_;
   std::string key_;
+  std::atomic<int> apiDelayMs_{0};
   int burst_ = 1'000'000;
   long long intervalMs_ = 0;
   int strikesBeforeBlock_ = 5;
