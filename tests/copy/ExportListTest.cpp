@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <share.h>
+#endif
+
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -90,6 +95,17 @@ TEST_F(ExportListTest, CancelWritesNothingAndAFailedWriteLeavesTheOldFile) {
   EXPECT_EQ(window.logEntries.back(),
             Gbk("\r\n\r\n导出MOD列表失败：无法写入") + missing +
                 Gbk("（文件夹不存在或不可写、磁盘已满，或文件被其他程序占用），原有文件没有改动。"));
+#ifdef _WIN32
+  // A list open in Excel is held without sharing: the old file stays whole and the log says why.
+  dir.WriteFile("open.csv", "old");
+  FILE* held = _wfsopen((dir.path() / "open.csv").c_str(), L"rb", _SH_DENYRW);
+  ASSERT_NE(held, nullptr);
+  Export(text::JoinPath(dir.text(), "open.csv"));
+  std::fclose(held);
+  EXPECT_EQ(dir.ReadFile("open.csv"), "old");
+  EXPECT_TRUE(window.logEntries.back().starts_with(Gbk("\r\n\r\n导出MOD列表失败")));
+  std::filesystem::remove(dir.path() / "open.csv");
+#endif
   dir.MakeDir("folder.csv");
   Export(text::JoinPath(dir.text(), "folder.csv"));
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "folder.csv"));
