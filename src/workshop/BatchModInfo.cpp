@@ -29,12 +29,6 @@ bool IsSteamId64(const std::string& id) {
   return id.size() == 17 && IsItemId(id);
 }
 
-Text Joined(const std::vector<Text>& texts) {
-  Text joined;
-  for (const Text& text : texts) joined += (joined.empty() ? Text() : Gbk("，")) + text;
-  return joined;
-}
-
 }  // namespace
 
 void FetchModInfoInBatches(index::Workspace& workspace, const FetchOptions& options) {
@@ -116,7 +110,7 @@ void FetchModInfoInBatches(index::Workspace& workspace, const FetchOptions& opti
             Gbk("个（这些MOD下次再查）");
   }
   note += details.Note();
-  if (!notIds.empty()) note += Gbk("\r\n目录名不是创意工坊编号，没有查询：") + Joined(notIds);
+  if (!notIds.empty()) note += Gbk("\r\n目录名不是创意工坊编号，没有查询：") + text::JoinWithComma(notIds);
   note += pool.RefusalNote();
   run.Finish(line, note);
 }

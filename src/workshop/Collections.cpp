@@ -16,12 +16,6 @@ using text::Decimal;
 using text::Gbk;
 using text::Text;
 
-Text Joined(const std::vector<std::string>& texts) {
-  Text joined;
-  for (size_t i = 0; i < texts.size(); ++i) joined += (i == 0 ? Text() : Gbk("，")) + texts[i];
-  return joined;
-}
-
 // What a walk found: the items in the order first met, and what could not be walked.
 struct Walk {
   std::vector<std::string> items;
@@ -180,11 +174,12 @@ void SelectCollectionMods(index::Workspace& workspace, const FetchOptions& optio
       note += (i == 0 ? Gbk("，行号：") : Gbk("，")) + Decimal(rows[i] + 1);
     if (!missing.empty()) {
       note += Gbk("\r\n不在索引中（没有订阅）：") + Decimal(static_cast<long long>(missing.size())) +
-              Gbk("个，编号：") + Joined(missing);
+              Gbk("个，编号：") + text::JoinWithComma(missing);
     }
-    if (!walk.tooDeep.empty()) note += Gbk("\r\n超过5层、没有查询的合集：") + Joined(walk.tooDeep);
+    if (!walk.tooDeep.empty())
+      note += Gbk("\r\n超过5层、没有查询的合集：") + text::JoinWithComma(walk.tooDeep);
     if (!walk.unreadable.empty())
-      note += Gbk("\r\n没有得到回答的合集（其中的MOD不在上面）：") + Joined(walk.unreadable);
+      note += Gbk("\r\n没有得到回答的合集（其中的MOD不在上面）：") + text::JoinWithComma(walk.unreadable);
   }
   note += walker.RefusalNote();
   progress.Finish(Gbk("选择合集中的MOD完成"), Gbk("\r\n\r\n选择合集中的MOD完成") + note);
