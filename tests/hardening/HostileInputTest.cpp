@@ -2,6 +2,8 @@
 // hang, and nothing already stored is lost.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <iostream>
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -12,6 +14,7 @@
 #include "workshop/ModInfo.h"
 #include "workshop/PageDownload.h"
 #include "workshop/PreviewAddress.h"
+#include "workshop/StoredPage.h"
 
 namespace quorvane::hardening {
 namespace {
@@ -88,24 +91,40 @@ TEST_F(HostileInputTest, ThirtyMegabytesOnOneLineAreCutAsAnyLine) {
   EXPECT_THAT(pieces(2), ::testing::Each(Text()));
 }
 
-// A page file larger than any page (here 64 GB, sparse) is passed over with a line in the log, never read
-// whole: the run goes on with the next mod, and both extraction steps leave the mod pending and valid.
+// A page file larger than any page is passed over with a line in the log, never read whole: the run goes
+// on with the next mod, and both extraction steps leave the mod pending and valid. One page is a byte past
+// the largest; the other is 4 GB and a byte (one byte if its size were cut to 32 bits) where the file
+// system can hold such a file (sparse), which some cannot: there it is a byte past the largest as well.
 TEST_F(HostileInputTest, APageLargerThanAnyPageIsPassedOverWithALogLine) {
-  AddMods({"1", "2"});
-  { std::ofstream(PagePath("1"), std::ios::binary); }
-  fs::resize_file(PagePath("1"), 64ull << 30);
+  AddMods({"1", "2", "3"});
+  const auto makePage = [this](const Text& id, std::uintmax_t size) {
+    { std::ofstream(PagePath(id), std::ios::binary); }
+    std::error_code error;
+    fs::resize_file(PagePath(id), size, error);
+    return !error;
+  };
+  ASSERT_TRUE(makePage("1", workshop::kLargestPageBytes + 1));
+  if (!makePage("3", (4ull << 30) + 1)) {
+    std::cout << "this file system holds no 4 GB file here; a page a byte past the largest instead\n";
+    ASSERT_TRUE(makePage("3", workshop::kLargestPageBytes + 1));
+  }
   WritePage("2", WorkshopPage("Two", "Bo", "Words", "http://127.0.0.1:9/ugc/2/"));
 
   workshop::ExtractModInfo(workspace);
   workshop::ExtractPreviewAddresses(workspace);
 
-  const Text passedOver = Gbk("\r\n\r\n网页文档过大（超过32MB），不是创意工坊页面，已跳过：") +
-                          index::PageFile(workspace.WorkshopFolder(), "1");
+  const auto passedOver = [this](const Text& id) {
+    return Gbk("\r\n\r\n网页文档过大（超过32MB），不是创意工坊页面，已跳过：") +
+           index::PageFile(workspace.WorkshopFolder(), id);
+  };
   EXPECT_EQ(window.logEntries,
-            (std::vector<Text>{passedOver, Gbk("\r\n\r\n获取MOD信息完成，共获取文档信息1个"), passedOver,
-                               Gbk("\r\n\r\n获取预览图地址完成，共获取预览图地址1个")}));
-  EXPECT_EQ(Field(1, index::kAuthor), "");
-  EXPECT_EQ(Field(1, index::kInvalid), Gbk("假"));
+            (std::vector<Text>{passedOver("1"), passedOver("3"),
+                               Gbk("\r\n\r\n获取MOD信息完成，共获取文档信息1个"), passedOver("1"),
+                               passedOver("3"), Gbk("\r\n\r\n获取预览图地址完成，共获取预览图地址1个")}));
+  for (int r : {1, 3}) {
+    EXPECT_EQ(Field(r, index::kAuthor), "");
+    EXPECT_EQ(Field(r, index::kInvalid), Gbk("假"));
+  }
   EXPECT_EQ(Field(2, index::kAuthor), "Bo");
 }
 
