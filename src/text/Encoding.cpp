@@ -245,6 +245,24 @@ bool ReadPrivateUse(std::string_view rest, std::string& replacement, size_t& ski
   return false;
 }
 
+// UTF-16 or UTF-32 code units, each read by unit(i), as UTF-8: half a surrogate pair, or a unit past
+// U+10FFFF, stands as U+FFFD.
+template <typename UnitAt>
+std::string CodeUnitsToUtf8(size_t units, UnitAt unit) {
+  std::string utf8;
+  utf8.reserve(units * 3);
+  for (size_t i = 0; i < units; ++i) {
+    uint32_t c = unit(i);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(++i) - 0xDC00);
+    } else if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+      c = 0xFFFD;
+    }
+    AppendUtf8(utf8, c);
+  }
+  return utf8;
+}
+
 }  // namespace
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -321,24 +339,11 @@ std::string ToValidUtf8(std::string_view bytes) {
 }
 
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
-  std::string utf8;
-  utf8.reserve(bytes.size() * 3 / 2);
-  const auto unit = [&](size_t i) -> uint32_t {
+  return CodeUnitsToUtf8(bytes.size() / 2, [&](size_t i) -> uint32_t {
     const auto first = static_cast<uint8_t>(bytes[2 * i]);
     const auto second = static_cast<uint8_t>(bytes[2 * i + 1]);
     return bigEndian ? (first << 8) | second : (second << 8) | first;
-  };
-  const size_t units = bytes.size() / 2;
-  for (size_t i = 0; i < units; ++i) {
-    uint32_t c = unit(i);
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (unit(++i) - 0xDC00);
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    AppendUtf8(utf8, c);
-  }
-  return utf8;
+  });
 }
 
 Text JoinPath(std::string_view folder, std::string_view name) {
@@ -385,22 +390,10 @@ Text FromNativePath(const std::filesystem::path& path) {
 }
 
 std::string WideToUtf8(std::wstring_view wide) {
-  std::string utf8;
-  utf8.reserve(wide.size() * 3);
   // A code unit as a number: 16 bits on Windows, 32 elsewhere.
-  const auto unit = [&](size_t at) {
+  return CodeUnitsToUtf8(wide.size(), [&](size_t at) {
     return static_cast<uint32_t>(static_cast<std::make_unsigned_t<wchar_t>>(wide[at]));
-  };
-  for (size_t i = 0; i < wide.size(); ++i) {
-    uint32_t c = unit(i);
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (unit(++i) - 0xDC00);
-    } else if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
-      c = 0xFFFD;
-    }
-    AppendUtf8(utf8, c);
-  }
-  return utf8;
+  });
 }
 
 std::string NativeToUtf8(const std::filesystem::path& path) {

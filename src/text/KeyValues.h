@@ -6,12 +6,9 @@
 #include <string_view>
 #include <vector>
 
-namespace quorvane::text {
+#include "text/Text.h"
 
-// Letter case of ASCII ignored.
-bool SameAscii(std::string_view a, std::string_view b);
-// Not empty, and nothing but the digits 0-9.
-bool AllDigits(std::string_view s);
+namespace quorvane::text {
 
 // Steam's KeyValues text: "key" "value" pairs and "key" { ... } blocks, // comments, and [$CONDITION]
 // marks after an entry.

@@ -268,6 +268,17 @@ Text LinesFromBr(std::string_view text) {
   return lines;
 }
 
+bool SameAscii(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return FoldAsciiUpper(static_cast<unsigned char>(x)) ==
+                  FoldAsciiUpper(static_cast<unsigned char>(y));
+         });
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 Text JoinWithComma(const std::vector<Text>& entries) {
   static const Text kComma = "\xA3\xAC";  // "，"
   Text joined;

@@ -59,6 +59,11 @@ std::vector<Text> SplitOnBr(std::string_view text);
 // The description box's layout of a text: every piece of SplitOnBr followed by "\r\n".
 Text LinesFromBr(std::string_view text);
 
+// Letter case of ASCII ignored.
+bool SameAscii(std::string_view a, std::string_view b);
+// Not empty, and nothing but the digits 0-9.
+bool AllDigits(std::string_view s);
+
 // Joins with the full-width comma, nothing after the last entry.
 Text JoinWithComma(const std::vector<Text>& entries);
 

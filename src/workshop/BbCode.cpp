@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <iterator>
 
+#include "text/Text.h"
+
 namespace quorvane::workshop {
 namespace {
 
-char Folded(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c;
-}
-
-bool SameLetters(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Folded(x) == Folded(y); });
-}
+using text::SameAscii;
 
 // The longest tag read as one: anything longer in brackets is text.
 constexpr size_t kLongestTag = 256;
@@ -26,7 +21,7 @@ constexpr std::string_view kDroppedTags[] = {
 
 bool IsKnownTag(std::string_view name) {
   return std::any_of(std::begin(kDroppedTags), std::end(kDroppedTags),
-                     [&](std::string_view known) { return SameLetters(known, name); });
+                     [&](std::string_view known) { return SameAscii(known, name); });
 }
 
 class BbCodeReader {
@@ -74,7 +69,7 @@ class BbCodeReader {
 
   size_t FindFolded(std::string_view what) const {
     for (size_t at = in_.find('[', at_); at != std::string_view::npos; at = in_.find('[', at + 1)) {
-      if (SameLetters(in_.substr(at, what.size()), what)) return at;
+      if (SameAscii(in_.substr(at, what.size()), what)) return at;
     }
     return std::string_view::npos;
   }
@@ -91,14 +86,13 @@ class BbCodeReader {
     if (!IsKnownTag(name)) return false;
     at_ += close + 1;
     if (closing) return true;
-    if (SameLetters(name, "img")) {
+    if (SameAscii(name, "img")) {
       // A picture is dropped with its address.
       const size_t end = PictureEnd();
       if (end != std::string_view::npos) at_ = end + 6;
-    } else if (name == "*" || SameLetters(name, "tr") || SameLetters(name, "hr")) {
+    } else if (name == "*" || SameAscii(name, "tr") || SameAscii(name, "hr")) {
       NewLine();
-    } else if ((SameLetters(name, "td") || SameLetters(name, "th")) && !AtLineStart() &&
-               !out_.ends_with(' ')) {
+    } else if ((SameAscii(name, "td") || SameAscii(name, "th")) && !AtLineStart() && !out_.ends_with(' ')) {
       out_ += ' ';
     }
     return true;
