@@ -1,5 +1,6 @@
 #include "workshop/ItemDetails.h"
 
+#include <algorithm>
 #include <map>
 
 namespace quorvane::workshop {
@@ -18,8 +19,8 @@ text::Text DetailsAsked::Note() const {
   if (unanswered.empty()) return {};
   text::Text note = Gbk("\r\nSteam没有给出可用回答的MOD") +
                     Decimal(static_cast<long long>(unanswered.size())) + Gbk("个，下次再查：");
-  for (size_t i = 0; i < unanswered.size() && i < kIdsNamed; ++i)
-    note += (i == 0 ? "" : Gbk("，")) + unanswered[i];
+  const auto named = unanswered.begin() + static_cast<long>(std::min(unanswered.size(), kIdsNamed));
+  note += text::JoinWithComma({unanswered.begin(), named});
   if (unanswered.size() > kIdsNamed) note += Gbk("等");
   return note;
 }

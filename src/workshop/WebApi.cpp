@@ -114,6 +114,17 @@ std::optional<json> SucceededList(std::string_view body, const char* list) {
   return std::move(*entries);
 }
 
+// The id and result code every entry of a published-file list carries; false for an entry without them,
+// which answers for no id.
+bool ReadIdAndResult(const json& entry, std::string& id, long long& result) {
+  if (!entry.is_object()) return false;
+  id = TextOf(entry, "publishedfileid");
+  const auto code = entry.find("result");
+  if (id.empty() || code == entry.end() || !code->is_number()) return false;
+  result = ResultOf(*code);
+  return true;
+}
+
 // webApi + path, whatever slashes webApi ends with.
 std::string CallAddress(std::string_view webApi, std::string_view path) {
   std::string base(webApi);
@@ -219,12 +230,8 @@ std::optional<std::vector<CollectionDetails>> ParseCollections(std::string_view 
   if (!details) return std::nullopt;
   std::vector<CollectionDetails> collections;
   for (const json& entry : *details) {
-    if (!entry.is_object()) continue;
     CollectionDetails collection;
-    collection.id = TextOf(entry, "publishedfileid");
-    const auto result = entry.find("result");
-    if (collection.id.empty() || result == entry.end() || !result->is_number()) continue;
-    collection.result = ResultOf(*result);
+    if (!ReadIdAndResult(entry, collection.id, collection.result)) continue;
     const auto children = entry.find("children");
     if (children != entry.end() && children->is_array()) {
       for (const json& child : *children) {
@@ -258,12 +265,8 @@ std::optional<std::vector<ItemDetails>> ParseDetails(std::string_view body) {
   if (!details) return std::nullopt;
   std::vector<ItemDetails> items;
   for (const json& entry : *details) {
-    if (!entry.is_object()) continue;
     ItemDetails item;
-    item.id = TextOf(entry, "publishedfileid");
-    const auto result = entry.find("result");
-    if (item.id.empty() || result == entry.end() || !result->is_number()) continue;
-    item.result = ResultOf(*result);
+    if (!ReadIdAndResult(entry, item.id, item.result)) continue;
     item.creator = TextOf(entry, "creator");
     item.title = TextOf(entry, "title");
     item.description = TextOf(entry, "description");
