@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include <memory>
+
 namespace quorvane::app {
 
 void QtDialogs::Message(QWidget* parent, const QString& title, const QString& text) {
@@ -24,10 +26,8 @@ QMessageBox* NewQuestionBox(QWidget* parent, const QString& title, const QString
 }
 
 bool QtDialogs::Question(QWidget* parent, const QString& title, const QString& text) {
-  QMessageBox* box = NewQuestionBox(parent, title, text);
-  const int answer = box->exec();
-  delete box;
-  return answer == QMessageBox::Ok;
+  const std::unique_ptr<QMessageBox> box(NewQuestionBox(parent, title, text));
+  return box->exec() == QMessageBox::Ok;
 }
 
 QString QtDialogs::PickFolder(QWidget* parent, const QString& title) {

@@ -59,7 +59,7 @@ void ExportCheckedList(index::Workspace& workspace) {
   for (int row = 0; row < list.RowCount(); ++row) {
     if (list.Check(row) == 1) rows.push_back(row);
   }
-  // As the copy takes them: the check-marked rows, or every row where none is.
+  // The check-marked rows, or every row where none is.
   if (rows.empty()) {
     for (int row = 0; row < list.RowCount(); ++row) rows.push_back(row);
   }

@@ -1,6 +1,21 @@
 #include "FakeWindow.h"
 
+#include <utility>
+
 namespace quorvane::testing {
+
+namespace {
+
+// The next answer queued for a dialog, or what it gives when none is queued.
+template <typename T>
+T NextAnswer(std::deque<T>& answers, T none) {
+  if (answers.empty()) return none;
+  T answer = std::move(answers.front());
+  answers.pop_front();
+  return answer;
+}
+
+}  // namespace
 
 FakeWindow::FakeWindow() {
   visible[Control::ProgressBox] = false;
@@ -75,34 +90,22 @@ void FakeWindow::ShowMessage(const Text& message) {
 
 bool FakeWindow::Confirm(const Text& question) {
   questions.push_back(question);
-  if (confirmAnswers_.empty()) return true;
-  const bool answer = confirmAnswers_.front();
-  confirmAnswers_.pop_front();
-  return answer;
+  return NextAnswer(confirmAnswers_, true);
 }
 
 Text FakeWindow::AskText(const Text& title, const Text& label) {
   textQuestions.push_back(title + "|" + label);
-  if (textAnswers_.empty()) return {};
-  Text answer = textAnswers_.front();
-  textAnswers_.pop_front();
-  return answer;
+  return NextAnswer(textAnswers_, Text());
 }
 
 Text FakeWindow::PickSaveFile(const Text& title, const Text& suggestedName) {
   saveDialogs.push_back(title + "|" + suggestedName);
-  if (saveAnswers_.empty()) return {};
-  Text answer = saveAnswers_.front();
-  saveAnswers_.pop_front();
-  return answer;
+  return NextAnswer(saveAnswers_, Text());
 }
 
 Text FakeWindow::PickFolder(const Text& title) {
   folderPickerTitles.push_back(title);
-  if (folderAnswers_.empty()) return {};
-  Text answer = folderAnswers_.front();
-  folderAnswers_.pop_front();
-  return answer;
+  return NextAnswer(folderAnswers_, Text());
 }
 
 void FakeWindow::SetClipboard(const Text& value) {
